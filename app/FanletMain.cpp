@@ -1,0 +1,193 @@
+#include "app/FanletMain.h"
+
+#include "ui/TApplication.h"
+
+using namespace ui;
+using namespace look;
+
+TfrmFanletMain* frmFanletMain = nullptr;
+
+namespace {
+
+const wchar_t kOverwriteHint[] =
+    L"If Selected, all exsisting file in distenation directory will be overwriten.\r\n"
+    L"Cousion: This operation cannot be undon!";
+
+template <class T>
+T& Place(TComponent& owner, const wchar_t* name, TWinControl& parent, int left, int top, int width, int height) {
+  T& c = TComponent::Create<T>(owner, name);
+  c.SetParent(&parent);
+  c.SetBounds(left, top, width, height);
+  return c;
+}
+
+void TextButtonColours(TFlatButton& b) {
+  b.SetColor(clFanletButton);
+  b.ColorFocused = clFanletButton;
+  b.ColorDown = clFanletPressed;
+}
+
+void SystemButtonLook(TFlatButton& b, const wchar_t* glyph, TColor shadow) {
+  b.SetCaption(glyph);
+  b.SetParentFont(false);
+  Font& f = b.GetFont();
+  f.name = L"Marlett";
+  f.charset = SYMBOL_CHARSET;
+  f.height = -13;
+  f.bold = true;
+  f.color = clWhite;
+  f.Changed();
+  b.SetColor(clBlack);
+  b.ColorFocused = clBlack;
+  b.ColorDown = clBlack;
+  b.ColorBorder = clBlack;
+  b.ColorShadow = shadow;
+}
+
+void BoldLabel(TLabel& l, const wchar_t* caption) {
+  l.SetAutoSize(false);
+  l.SetParentFont(false);
+  l.GetFont().bold = true;
+  l.GetFont().Changed();
+  l.SetCaption(caption);
+}
+
+}  // namespace
+
+TfrmFanletMain::TfrmFanletMain(TComponent* owner) : TForm(owner, L"frmFanletMain") {
+  CreateLayout();
+  DoCreate();
+  HandleNeeded();
+}
+
+void TfrmFanletMain::CreateLayout() {
+  SetCaption(L"QENFanlet");
+  SetBounds(208, 103, 362, 203);
+  SetPosition(TPosition::poScreenCenter);
+  SetColor(clBtnFace);
+  SetHint(L"QENFanlet");
+  OnCreate = [this](TComponent& s) { FormCreate(s); };
+
+  Panel12 = &Place<TFlatPanel>(*this, L"Panel12", *this, 8, 32, 272, 161);
+  Panel12->SetParentColor(true);
+  Label1 = &Place<TLabel>(*this, L"Label1", *Panel12, 16, 16, 87, 13);
+  BoldLabel(*Label1, L"Start Directory:");
+  Label2 = &Place<TLabel>(*this, L"Label2", *Panel12, 16, 72, 61, 13);
+  BoldLabel(*Label2, L"File Name:");
+  Label3 = &Place<TLabel>(*this, L"Label3", *Panel12, 16, 128, 59, 13);
+  BoldLabel(*Label3, L"Overwrite:");
+  Label3->SetHint(kOverwriteHint);
+  Label3->SetShowHint(true);
+
+  BrowseFileDlg = &TComponent::Create<TOpenDialog>(*this, L"BrowseFileDlg");
+  BrowseFileDlg->Title = L"Open";
+  BrowseFileDlg->Filter = L"All Files (*.*)|*.*";
+  BrowseFileDlg->Options = ofHideReadOnly | ofEnableIncludeNotify | ofEnableSizing;
+
+  BrowseFolderDlg = &TComponent::Create<TdfsBrowseDirectoryDlg>(*this, L"BrowseFolderDlg");
+  BrowseFolderDlg->Title = L"Choose a Starting up Directory:";
+  BrowseFolderDlg->Caption = L"Browse For Folder";
+  BrowseFolderDlg->Options = bfDirectoriesOnly | bfEditBox | bfNewDialogStyle | bfUseNewUI;
+  BrowseFolderDlg->EnableOKButton = false;
+  BrowseFolderDlg->ShowSelectionInStatus = true;
+
+  BtnBrowseFile = &Place<TFlatButton>(*this, L"BtnBrowseFile", *Panel12, 221, 86, 28, 23);
+  TextButtonColours(*BtnBrowseFile);
+  BtnBrowseFile->SetHint(L"Click to Browse for Files");
+  BtnBrowseFile->SetShowHint(true);
+  BtnBrowseFile->OnClick = [this](TComponent& s) { BtnBrowseFileClick(s); };
+
+  BtnBrowseFolder = &Place<TFlatButton>(*this, L"BtnBrowseFolder", *Panel12, 221, 30, 28, 23);
+  TextButtonColours(*BtnBrowseFolder);
+  BtnBrowseFolder->SetHint(L"Click to Browse for Folders");
+  BtnBrowseFolder->SetShowHint(true);
+  BtnBrowseFolder->OnClick = [this](TComponent& s) { BtnBrowseFolderClick(s); };
+
+  edFolder = &Place<TFlatEdit>(*this, L"edFolder", *Panel12, 16, 32, 201, 19);
+  edFile = &Place<TFlatEdit>(*this, L"edFile", *Panel12, 16, 88, 201, 19);
+
+  cbOverWrite = &Place<TFlatCheckBox>(*this, L"cbOverWrite", *Panel12, 80, 128, 17, 17);
+  cbOverWrite->SetChecked(true);
+  cbOverWrite->SetHint(kOverwriteHint);
+  cbOverWrite->SetShowHint(true);
+
+  BtnBrowseFile->SetTabOrder(0);
+  BtnBrowseFolder->SetTabOrder(1);
+  edFolder->SetTabOrder(2);
+  edFile->SetTabOrder(3);
+  cbOverWrite->SetTabOrder(4);
+
+  FlatTitlebar1 = &Place<TFlatTitlebar>(*this, L"FlatTitlebar1", *this, 0, 0, 362, 19);
+  FlatTitlebar1->SetCaption(L"QENFanlet");
+  FlatTitlebar1->SetHint(L"QENFanlet");
+  FlatTitlebar1->SetParentFont(false);
+  FlatTitlebar1->GetFont().bold = true;
+  FlatTitlebar1->GetFont().Changed();
+  FlatTitlebar1->SetTitlebarColor(clBlack);
+  FlatTitlebar1->SetActiveTextColor(clWhite);
+  FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
+
+  SysMinBtn = &Place<TFlatButton>(*this, L"SysMinBtn", *FlatTitlebar1, 327, 1, 17, 17);
+  SystemButtonLook(*SysMinBtn, L"0", clBlack);
+  SysMinBtn->SetHint(L"Minimize");
+  SysMinBtn->SetShowHint(true);
+  SysMinBtn->OnClick = [this](TComponent& s) { SysMinBtnClick(s); };
+  SysCloseBtn = &Place<TFlatButton>(*this, L"SysCloseBtn", *FlatTitlebar1, 344, 1, 17, 17);
+  SystemButtonLook(*SysCloseBtn, L"r", clFanletInactive);
+  SysCloseBtn->SetHint(L"Close");
+  SysCloseBtn->SetShowHint(true);
+  SysCloseBtn->OnClick = [this](TComponent& s) { BtnCloseClick(s); };
+  SysMinBtn->SetTabOrder(0);
+  SysCloseBtn->SetTabOrder(1);
+
+  BtnClose = &Place<TFlatButton>(*this, L"BtnClose", *this, 288, 168, 65, 25);
+  TextButtonColours(*BtnClose);
+  BtnClose->SetCaption(L"&Close");
+  BtnClose->SetHint(L"Exit the application");
+  BtnClose->SetShowHint(true);
+  BtnClose->OnClick = [this](TComponent& s) { BtnCloseClick(s); };
+
+  BtnAbout = &Place<TFlatButton>(*this, L"BtnAbout", *this, 288, 136, 65, 25);
+  TextButtonColours(*BtnAbout);
+  BtnAbout->SetCaption(L"&About");
+  BtnAbout->SetHint(L"About the QENFanlet");
+  BtnAbout->SetShowHint(true);
+
+  BtnRun = &Place<TFlatButton>(*this, L"BtnRun", *this, 288, 104, 65, 25);
+  TextButtonColours(*BtnRun);
+  BtnRun->SetCaption(L"&Run");
+  BtnRun->SetHint(L"Click to running the procedure");
+  BtnRun->SetShowHint(true);
+
+  Panel12->SetTabOrder(0);
+  BtnClose->SetTabOrder(2);
+  BtnAbout->SetTabOrder(3);
+  BtnRun->SetTabOrder(4);
+
+  FlatSound1 = &TComponent::Create<TFlatSound>(*this, L"FlatSound1");
+  FlatSound1->Event = TSoundEvent::seBtnClick;
+
+  SetActiveControl(cbOverWrite);
+}
+
+void TfrmFanletMain::FormCreate(TComponent&) { SetColor(clFanletWindow); }
+
+void TfrmFanletMain::BtnCloseClick(TComponent&) {
+  FlatSound1->Play();
+  Application->Terminate();
+}
+
+void TfrmFanletMain::SysMinBtnClick(TComponent&) {
+  FlatSound1->Play();
+  Application->Minimize();
+}
+
+void TfrmFanletMain::BtnBrowseFolderClick(TComponent&) {
+  FlatSound1->Play();
+  if (BrowseFolderDlg->Execute()) edFolder->SetText(BrowseFolderDlg->Selection());
+}
+
+void TfrmFanletMain::BtnBrowseFileClick(TComponent&) {
+  FlatSound1->Play();
+  if (BrowseFileDlg->Execute()) edFile->SetText(BrowseFileDlg->FileName);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The main window: start folder, file, Overwrite, and the commands Run, About, Close, Minimize.
+#include <string>
+
+#include "look/TFlatButton.h"
+#include "look/TFlatCheckBox.h"
+#include "look/TFlatEdit.h"
+#include "look/TFlatPanel.h"
+#include "look/TFlatSound.h"
+#include "look/TFlatTitlebar.h"
+#include "ui/TForm.h"
+#include "ui/TLabel.h"
+#include "ui/TOpenDialog.h"
+#include "ui/TdfsBrowseDirectoryDlg.h"
+
+class TfrmFanletMain : public ui::TForm {
+ public:
+  explicit TfrmFanletMain(ui::TComponent* owner);
+
+  look::TFlatPanel* Panel12;
+  ui::TLabel* Label1;
+  ui::TLabel* Label2;
+  ui::TLabel* Label3;
+  ui::TOpenDialog* BrowseFileDlg;
+  ui::TdfsBrowseDirectoryDlg* BrowseFolderDlg;
+  look::TFlatButton* BtnBrowseFile;
+  look::TFlatButton* BtnBrowseFolder;
+  look::TFlatEdit* edFolder;
+  look::TFlatEdit* edFile;
+  look::TFlatCheckBox* cbOverWrite;
+  look::TFlatTitlebar* FlatTitlebar1;
+  look::TFlatButton* SysMinBtn;
+  look::TFlatButton* SysCloseBtn;
+  look::TFlatButton* BtnClose;
+  look::TFlatButton* BtnAbout;
+  look::TFlatButton* BtnRun;
+  look::TFlatSound* FlatSound1;
+
+  // Event handlers.
+  void FormCreate(ui::TComponent& sender);
+  void BtnCloseClick(ui::TComponent& sender);
+  void SysMinBtnClick(ui::TComponent& sender);
+  void BtnBrowseFolderClick(ui::TComponent& sender);
+  void BtnBrowseFileClick(ui::TComponent& sender);
+
+ private:
+  void CreateLayout();
+};
+
+extern TfrmFanletMain* frmFanletMain;

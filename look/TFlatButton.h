@@ -1,0 +1,51 @@
+#pragma once
+// Flat push button: a face, a one-pixel frame, a glyph above a caption with an accelerator.
+// Clicked by the left mouse button, by Space while focused, or by its accelerator letter.
+#include "ui/Scoped.h"
+#include "ui/TWinControl.h"
+
+namespace look {
+
+class TFlatButton : public ui::TWinControl {
+ public:
+  TFlatButton(ui::TComponent* owner, std::wstring name);
+
+  ui::TColor ColorFocused = 0xE1EAEB;  // #EBEAE1
+  ui::TColor ColorDown = 0xC5D6D9;     // #D9D6C5
+  ui::TColor ColorBorder = ui::clFanletBorder;
+  ui::TColor ColorHighLight = ui::clWhite;
+  ui::TColor ColorShadow = ui::clBlack;
+
+  // Takes ownership of the bitmap; its bottom-left pixel is the transparent colour.
+  void SetGlyph(HBITMAP glyph);
+  HBITMAP Glyph() const { return glyph_.get(); }
+
+  enum class State { Rest, Hot, Down };
+  State VisualState() const;
+  bool Hot() const { return hot_; }
+  void SetHot(bool hot);
+
+  bool DialogChar(wchar_t ch) override;
+  void Paint(HDC dc) override;
+
+ protected:
+  void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
+  void MouseMove(UINT keys, POINT pt) override;
+  void MouseUp(ui::TMouseButton button, UINT keys, POINT pt) override;
+  void KeyDown(WORD& key, UINT keys) override;
+  void KeyUp(WORD& key, UINT keys) override;
+  void DoEnter() override;
+  void DoExit() override;
+
+ private:
+  bool Inside(POINT pt) const { return pt.x >= 0 && pt.y >= 0 && pt.x < Width() && pt.y < Height(); }
+  void SetDown(bool down);
+
+  ui::UniqueBitmap glyph_;
+  bool hot_ = false;
+  bool down_ = false;     // shown held down
+  bool pressed_ = false;  // a mouse press is in progress
+  bool spaceDown_ = false;
+};
+
+}  // namespace look

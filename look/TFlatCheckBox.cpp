@@ -1,0 +1,84 @@
+#include "look/TFlatCheckBox.h"
+
+#include "ui/Scoped.h"
+
+namespace look {
+
+using namespace ui;
+
+TFlatCheckBox::TFlatCheckBox(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
+  SetParentColor(true);
+  SetTabStop(true);
+}
+
+void TFlatCheckBox::SetChecked(bool checked) {
+  if (checked_ == checked) return;
+  checked_ = checked;
+  Invalidate();
+}
+
+void TFlatCheckBox::SetHot(bool hot) {
+  if (hot_ == hot) return;
+  hot_ = hot;
+  Invalidate();
+}
+
+std::vector<Property> TFlatCheckBox::Properties() {
+  Property checked;
+  checked.name = L"Checked";
+  checked.getBool = [this] { return Checked(); };
+  checked.setBool = [this](bool v) { SetChecked(v); };
+  return {checked};
+}
+
+void TFlatCheckBox::MouseDown(TMouseButton button, UINT, POINT, bool) {
+  if (button != TMouseButton::Left) return;
+  SetFocus();
+  pressed_ = true;
+  ::SetCapture(Handle());
+  Invalidate();
+}
+
+void TFlatCheckBox::MouseUp(TMouseButton, UINT, POINT) {
+  if (!pressed_) return;
+  pressed_ = false;
+  if (::GetCapture() == Handle()) ::ReleaseCapture();
+  // The hot state does not change while the button is held, so a press that moved off
+  // the box still toggles it.
+  if (hot_) SetChecked(!checked_);
+  Invalidate();
+  Click();
+}
+
+void TFlatCheckBox::KeyUp(WORD& key, UINT) {
+  if (key == VK_SPACE) SetChecked(!checked_);
+}
+
+void TFlatCheckBox::DoEnter() { SetHot(true); }
+
+void TFlatCheckBox::DoExit() { SetHot(false); }
+
+void TFlatCheckBox::Paint(HDC dc) {
+  RECT all{0, 0, Width(), Height()};
+  UniqueBrush back(::CreateSolidBrush(ColorToRGB(Color())));
+  ::FillRect(dc, &all, back.get());
+
+  RECT box = kBox;
+  const TColor fill = pressed_ ? ColorDown : (Focused() || hot_) ? ColorFocused : Color();
+  UniqueBrush fillBrush(::CreateSolidBrush(ColorToRGB(fill)));
+  ::FillRect(dc, &box, fillBrush.get());
+  if (checked_) {
+    // A tick of three-pixel strokes: down from (3, 7) to (5, 9), then up to (9, 5).
+    UniquePen pen(::CreatePen(PS_SOLID, 1, ColorToRGB(ColorCheck)));
+    ScopedSelect sel(dc, pen.get());
+    for (int i = 0; i < 3; ++i) {
+      ::MoveToEx(dc, box.left + 2, box.top + 4 + i, nullptr);
+      ::LineTo(dc, box.left + 4, box.top + 6 + i);
+      ::LineTo(dc, box.left + 9, box.top + 1 + i);
+    }
+  }
+  UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
+  ::FrameRect(dc, &box, border.get());
+}
+
+}  // namespace look

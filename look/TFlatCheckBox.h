@@ -1,0 +1,41 @@
+#pragma once
+// Flat check box: an 11 x 11 square at (1, 3) with a tick, toggled by the mouse or Space.
+#include "ui/TWinControl.h"
+
+namespace look {
+
+class TFlatCheckBox : public ui::TWinControl {
+ public:
+  TFlatCheckBox(ui::TComponent* owner, std::wstring name);
+
+  ui::TColor ColorFocused = ui::clWhite;
+  ui::TColor ColorDown = 0xC5D6D9;  // #D9D6C5
+  ui::TColor ColorCheck = ui::clBlack;
+  ui::TColor ColorBorder = ui::clFanletBorder;
+
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+
+  bool Hot() const { return hot_; }
+  void SetHot(bool hot);
+  bool Pressed() const { return pressed_; }
+
+  std::vector<ui::Property> Properties() override;
+  void Paint(HDC dc) override;
+
+  static constexpr RECT kBox{1, 3, 12, 14};
+
+ protected:
+  void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
+  void MouseUp(ui::TMouseButton button, UINT keys, POINT pt) override;
+  void KeyUp(WORD& key, UINT keys) override;
+  void DoEnter() override;
+  void DoExit() override;
+
+ private:
+  bool checked_ = false;
+  bool hot_ = false;
+  bool pressed_ = false;
+};
+
+}  // namespace look

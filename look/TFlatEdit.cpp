@@ -1,0 +1,124 @@
+#include "look/TFlatEdit.h"
+
+#include "ui/TForm.h"
+
+namespace look {
+
+using namespace ui;
+
+TFlatEdit::TFlatEdit(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
+  SetTabStop(true);
+  SetParentColor(true);
+}
+
+void TFlatEdit::GetCreateParams(CreateParams& params) {
+  TWinControl::GetCreateParams(params);
+  params.className = L"EDIT";
+  params.style = WS_CHILD | ES_AUTOHSCROLL | (Visible() ? WS_VISIBLE : 0);
+  params.exStyle = 0;
+}
+
+std::wstring TFlatEdit::Text() const {
+  if (!Handle()) return Caption();
+  const int n = ::GetWindowTextLengthW(Handle());
+  std::wstring text(static_cast<size_t>(n) + 1, L'\0');
+  const int got = ::GetWindowTextW(Handle(), text.data(), n + 1);
+  text.resize(static_cast<size_t>(got > 0 ? got : 0));
+  return text;
+}
+
+void TFlatEdit::SetText(const std::wstring& text) {
+  TControl::SetCaption(text);
+  if (Handle()) ::SetWindowTextW(Handle(), text.c_str());
+}
+
+std::vector<Property> TFlatEdit::Properties() {
+  Property text;
+  text.name = L"Text";
+  text.getText = [this] { return Text(); };
+  text.setText = [this](const std::wstring& v) { SetText(v); };
+  return {text};
+}
+
+void TFlatEdit::ParentColorChanged() {
+  if (!ParentColor() || !Parent()) return;
+  TControl::ParentColorChanged();
+  ColorFlat = Parent()->Color();
+  RedrawFrame();
+}
+
+HBRUSH TFlatEdit::CtlColor(HDC dc) {
+  const COLORREF back = ColorToRGB(BackColor());
+  ::SetBkColor(dc, back);
+  ::SetTextColor(dc, ColorToRGB(GetFont().color));
+  backBrush_.reset(::CreateSolidBrush(back));
+  return backBrush_.get();
+}
+
+void TFlatEdit::SetHighlighted(bool on) {
+  if (highlighted_ == on) return;
+  highlighted_ = on;
+  RedrawFrame();
+  if (Handle()) ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TFlatEdit::UpdateHighlight() { SetHighlighted(Focused()); }
+
+void TFlatEdit::RedrawFrame() {
+  if (!Handle()) return;
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE);
+}
+
+void TFlatEdit::DoEnter() {
+  // The whole text is selected whenever the box receives the focus other than by a click.
+  if (!mouseFocus_) ::SendMessageW(Handle(), EM_SETSEL, 0, -1);
+  UpdateHighlight();
+}
+
+void TFlatEdit::DoExit() { UpdateHighlight(); }
+
+void TFlatEdit::PaintFrame(HDC dc) {
+  RECT r{0, 0, Width(), Height()};
+  UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
+  ::FrameRect(dc, &r, border.get());
+  UniqueBrush inner(::CreateSolidBrush(ColorToRGB(BackColor())));
+  for (int i = 1; i < kFrame; ++i) {
+    ::InflateRect(&r, -1, -1);
+    ::FrameRect(dc, &r, inner.get());
+  }
+}
+
+LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCCALCSIZE: {
+      auto* r = reinterpret_cast<RECT*>(lp);
+      ::InflateRect(r, -kFrame, -kFrame);
+      return 0;
+    }
+    case WM_NCPAINT: {
+      HDC dc = ::GetWindowDC(Handle());
+      PaintFrame(dc);
+      ::ReleaseDC(Handle(), dc);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      mouseFocus_ = true;
+      const LRESULT r = TWinControl::HandleMessage(msg, wp, lp);
+      mouseFocus_ = false;
+      return r;
+    }
+    case WM_PRINTCLIENT:
+    case WM_PRINT: {
+      // Lets a test (or a snapshot) draw the box with its frame into a bitmap.
+      const LRESULT r = DefaultHandler(msg, wp, lp);
+      if (msg == WM_PRINT && (lp & PRF_NONCLIENT)) PaintFrame(reinterpret_cast<HDC>(wp));
+      return r;
+    }
+    default:
+      break;
+  }
+  return TWinControl::HandleMessage(msg, wp, lp);
+}
+
+}  // namespace look

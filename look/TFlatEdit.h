@@ -1,0 +1,49 @@
+#pragma once
+// Flat edit box: the system's EDIT control for the text, inside a 3-pixel frame drawn here.
+#include "ui/Scoped.h"
+#include "ui/TWinControl.h"
+
+namespace look {
+
+class TFlatEdit : public ui::TWinControl {
+ public:
+  TFlatEdit(ui::TComponent* owner, std::wstring name);
+
+  ui::TColor ColorFlat = 0xE1EAEB;  // #EBEAE1 until ParentColor replaces it
+  ui::TColor ColorFocused = ui::clWhite;
+  ui::TColor ColorBorder = ui::clFanletBorder;
+
+  std::wstring Text() const;
+  void SetText(const std::wstring& text);
+
+  // Highlighted: white inner rings and text background instead of the flat colour.
+  bool Highlighted() const { return highlighted_; }
+  void SetHighlighted(bool on);
+  void UpdateHighlight();
+
+  bool WantsChars() const override { return true; }
+  void ParentColorChanged() override;
+  HBRUSH CtlColor(HDC dc) override;
+  std::vector<ui::Property> Properties() override;
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+  static constexpr int kFrame = 3;
+
+ protected:
+  void GetCreateParams(ui::CreateParams& params) override;
+  bool OwnPainting() const override { return false; }
+  void DoEnter() override;
+  void DoExit() override;
+  // Draws the 3-pixel frame into a window DC.
+  void PaintFrame(HDC dc);
+
+ private:
+  ui::TColor BackColor() const { return highlighted_ ? ColorFocused : ColorFlat; }
+  void RedrawFrame();
+
+  bool highlighted_ = false;
+  bool mouseFocus_ = false;
+  ui::UniqueBrush backBrush_;
+};
+
+}  // namespace look

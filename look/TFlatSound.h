@@ -1,0 +1,26 @@
+#pragma once
+// The click sound: plays a WAVE resource of the program synchronously.
+#include <functional>
+#include <string>
+
+#include "ui/TComponent.h"
+
+namespace look {
+
+enum class TSoundEvent { seBtnClick, seMenu, seMenuClick, seMoveIntoBtn, sePanelExpand };
+
+class TFlatSound : public ui::TComponent {
+ public:
+  TFlatSound(ui::TComponent* owner, std::wstring name);
+
+  TSoundEvent Event = TSoundEvent::seBtnClick;
+
+  // Plays the event's sound and returns when it has ended. Failure is not reported.
+  void Play();
+
+  static const wchar_t* ResourceName(TSoundEvent e);
+  // Sees every Play (the resource name) before the sound is played; for tests.
+  static std::function<void(const std::wstring&)> Observer;
+};
+
+}  // namespace look

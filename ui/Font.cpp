@@ -1,0 +1,37 @@
+#include "ui/Font.h"
+
+#include <cwchar>
+
+namespace ui {
+
+HFONT Font::Handle() const {
+  if (!handle_) {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = underline ? TRUE : FALSE;
+    lf.lfCharSet = charset;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH;
+    wcsncpy(lf.lfFaceName, name.c_str(), LF_FACESIZE - 1);
+    handle_.reset(::CreateFontIndirectW(&lf));
+  }
+  return handle_.get();
+}
+
+Font& Font::operator=(const Font& other) {
+  if (this != &other) {
+    name = other.name;
+    height = other.height;
+    bold = other.bold;
+    underline = other.underline;
+    charset = other.charset;
+    color = other.color;
+    handle_.reset();
+  }
+  return *this;
+}
+
+}  // namespace ui

@@ -1,0 +1,255 @@
+#include "ui/TApplication.h"
+
+#include <objbase.h>
+
+#include <cwchar>
+
+#include "core/Text.h"
+#include "ui/Exception.h"
+#include "ui/TForm.h"
+
+namespace ui {
+
+namespace {
+const wchar_t kAppClass[] = L"QENFanletApplication";
+
+std::wstring ModuleBaseName() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p(path);
+  const size_t slash = p.find_last_of(L"\\/");
+  if (slash != std::wstring::npos) p = p.substr(slash + 1);
+  const size_t dot = p.find_last_of(L'.');
+  if (dot != std::wstring::npos) p = p.substr(0, dot);
+  return p;
+}
+
+TApplication& TheApplication() {
+  static TApplication app;
+  return app;
+}
+}  // namespace
+
+TApplication* Application = &TheApplication();
+
+TApplication::TApplication() : TComponent(nullptr, L"Application") {
+  WNDCLASSEXW wc{sizeof(wc)};
+  wc.lpfnWndProc = &WndProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hIcon = ::LoadIconW(wc.hInstance, L"MAINICON");
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kAppClass;
+  ::RegisterClassExW(&wc);
+  title_ = ModuleBaseName();
+  // The application window takes no room on the screen; it carries the taskbar button.
+  handle_ = ::CreateWindowExW(0, kAppClass, title_.c_str(),
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                              nullptr, wc.hInstance, nullptr);
+  ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TApplication::~TApplication() {
+  if (handle_) ::DestroyWindow(handle_);
+}
+
+void TApplication::Initialize() {
+  if (!comInitialized_) comInitialized_ = SUCCEEDED(::CoInitialize(nullptr));
+}
+
+void TApplication::SetTitle(std::wstring title) {
+  title_ = std::move(title);
+  ::SetWindowTextW(handle_, title_.c_str());
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  STARTUPINFOW si{sizeof(si)};
+  ::GetStartupInfoW(&si);
+  const WORD show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWNORMAL;
+  if (show == SW_SHOWMAXIMIZED) mainForm_->SetWindowState(TWindowState::wsMaximized);
+  if (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE) {
+    // Only the taskbar button; the main form first shows when the user restores the application.
+    mainShowPending_ = true;
+    ::ShowWindow(handle_, SW_SHOWMINNOACTIVE);
+  } else {
+    ::ShowWindow(handle_, SW_SHOWNA);
+    try {
+      mainForm_->Show();
+    } catch (...) {
+      HandleException();
+    }
+  }
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Terminate() {
+  if (!terminated_) ::PostQuitMessage(0);
+}
+
+void TApplication::Minimize() {
+  ::ShowOwnedPopups(handle_, FALSE);
+  ::ShowWindow(handle_, SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+  ::ShowWindow(handle_, SW_RESTORE);
+  if (mainShowPending_ && mainForm_) {
+    mainShowPending_ = false;
+    mainForm_->Show();
+    return;
+  }
+  ::ShowOwnedPopups(handle_, TRUE);
+  if (mainForm_ && mainForm_->Handle()) ::SetForegroundWindow(mainForm_->Handle());
+}
+
+bool TApplication::FilterKey(MSG& msg) {
+  TWinControl* target = TWinControl::FromHandle(msg.hwnd);
+  if (!target) return false;
+  TForm* form = target->ParentForm();
+  if (!form) return false;
+  UINT shift = 0;
+  if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  switch (msg.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      WORD key = static_cast<WORD>(msg.wParam);
+      if (form->PreviewKeyDown(key, shift)) return true;
+      if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+        form->SelectNext(!(shift & ssShift));
+        return true;
+      }
+      return false;
+    }
+    case WM_SYSCHAR:
+      return form->DialogChar(static_cast<wchar_t>(msg.wParam));
+    case WM_CHAR:
+      if (target->WantsChars()) return false;
+      if (msg.wParam == L'\t') return true;
+      return form->DialogChar(static_cast<wchar_t>(msg.wParam));
+    default:
+      return false;
+  }
+}
+
+void TApplication::DispatchOne(MSG& msg) {
+  try {
+    if (FilterKey(msg)) return;
+  } catch (...) {
+    HandleException();
+    return;
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageW(&msg);
+}
+
+void TApplication::HandleMessage() {
+  MSG msg;
+  if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (OnIdle) {
+      try {
+        OnIdle();
+      } catch (...) {
+        HandleException();
+      }
+    }
+    const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
+    if (r == 0 || r == -1) {
+      terminated_ = true;
+      return;
+    }
+  } else if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return;
+  }
+  DispatchOne(msg);
+}
+
+void TApplication::ProcessMessages() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      terminated_ = true;
+      return;
+    }
+    DispatchOne(msg);
+  }
+}
+
+void TApplication::ShowException(const std::wstring& message) {
+  HWND owner = ::GetActiveWindow();
+  if (!owner) owner = handle_;
+  ::MessageBoxW(owner, core::ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::ShowStartupError() {
+  const ErrorInfo info = DescribeCurrentException();
+  wchar_t module[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  std::wstring name(module);
+  if (const size_t slash = name.find_last_of(L"\\/"); slash != std::wstring::npos) name = name.substr(slash + 1);
+  wchar_t address[32];
+  swprintf(address, 32, L"%p", info.address);
+  std::wstring cls(info.className.begin(), info.className.end());
+  const std::wstring text = L"Exception " + cls + L" in module " + name + L" at " + address + L".\n" +
+                            core::ErrorBoxText(info.message);
+  ::MessageBoxW(nullptr, text.c_str(), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+void TApplication::HandleException() { ShowException(DescribeCurrentException().message); }
+
+int TApplication::Finish() {
+  ::ShowOwnedPopups(handle_, FALSE);
+  DestroyComponents();
+  mainForm_ = nullptr;
+  if (comInitialized_) ::CoUninitialize();
+  comInitialized_ = false;
+  return 0;
+}
+
+LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SYSCOMMAND:
+      switch (wp & 0xFFF0) {
+        case SC_MINIMIZE:
+          Minimize();
+          return 0;
+        case SC_RESTORE:
+          Restore();
+          return 0;
+        case SC_CLOSE:
+          // The taskbar button's Close goes to the main form.
+          if (mainForm_) ::PostMessageW(mainForm_->HandleNeeded(), WM_CLOSE, 0, 0);
+          return 0;
+        default:
+          break;
+      }
+      break;
+    case WM_CLOSE:
+      if (mainForm_) mainForm_->Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return (!mainForm_ || mainForm_->CloseQuery()) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+      if (wp) Terminate();
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(handle_, msg, wp, lp);
+}
+
+LRESULT CALLBACK TApplication::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(wnd, msg, wp, lp);
+  try {
+    return self->AppMessage(msg, wp, lp);
+  } catch (...) {
+    self->HandleException();
+    return 0;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#pragma once
+// A visible control: position within its parent, colour, font, hint, cursor, click.
+// Controls without a window of their own (labels, images) are painted by their parent.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/Colors.h"
+#include "ui/Font.h"
+#include "ui/TComponent.h"
+
+namespace ui {
+
+class TWinControl;
+class TForm;
+
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crHandPoint = -21;
+
+using TNotifyEvent = std::function<void(TComponent& sender)>;
+
+enum class TMouseButton { Left, Right, Middle };
+
+class TControl : public TComponent {
+ public:
+  TControl(TComponent* owner, std::wstring name);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* parent);
+  TForm* ParentForm() const;  // the top-level form this control lies on
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  virtual void SetBounds(int left, int top, int width, int height);
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  // Visible, and every parent up to the form visible too.
+  bool Showing() const;
+
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor color);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool on);
+
+  Font& GetFont() { return font_; }
+  const Font& GetFont() const { return font_; }
+  virtual void FontChanged() { Invalidate(); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool on);
+
+  const std::wstring& Caption() const { return caption_; }
+  virtual void SetCaption(std::wstring caption);
+
+  const std::wstring& Hint() const { return hint_; }
+  void SetHint(std::wstring hint) { hint_ = std::move(hint); }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool on) { showHint_ = on; }
+
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor c) { cursor_ = c; }
+
+  bool Enabled() const { return enabled_; }
+
+  TNotifyEvent OnClick;
+  virtual void Click();
+
+  virtual bool IsWindowed() const { return false; }
+  virtual void Invalidate();
+  // Paints the control into `dc`, whose origin is the control's top-left corner.
+  virtual void Paint(HDC dc);
+
+  // Mouse input in the control's own coordinates; graphic controls get it from their parent.
+  virtual void MouseDown(TMouseButton button, UINT keys, POINT pt, bool doubleClick);
+  virtual void MouseMove(UINT keys, POINT pt);
+  virtual void MouseUp(TMouseButton button, UINT keys, POINT pt);
+
+  // The parent's colour or font changed.
+  virtual void ParentColorChanged();
+  virtual void ParentFontChanged();
+
+ protected:
+  void BeforeDestruction() override;
+  bool clickedByMouse_ = false;
+
+ private:
+  friend class TWinControl;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = false;
+  Font font_;
+  bool parentFont_ = true;
+  std::wstring caption_;
+  std::wstring hint_;
+  bool showHint_ = false;
+  TCursor cursor_ = crDefault;
+};
+
+}  // namespace ui

@@ -1,0 +1,206 @@
+#include "ui/TForm.h"
+
+#include "ui/TApplication.h"
+#include "ui/TaskWindowsDisabler.h"
+
+namespace ui {
+
+TForm::TForm(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) { SetVisible(false); }
+
+void TForm::GetCreateParams(CreateParams& params) {
+  params.className = nullptr;
+  // Borderless: the frame and title strip are drawn by the window itself.
+  params.style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+  params.exStyle = 0;
+  params.parent = Application->Handle();
+}
+
+void TForm::SetCaption(std::wstring caption) {
+  TControl::SetCaption(caption);
+  if (Handle()) ::SetWindowTextW(Handle(), Caption().c_str());
+}
+
+TWindowState TForm::WindowState() const {
+  if (Handle()) {
+    if (::IsIconic(Handle())) return TWindowState::wsMinimized;
+    if (::IsZoomed(Handle())) return TWindowState::wsMaximized;
+  }
+  return windowState_;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+  windowState_ = s;
+  if (Handle() && ::IsWindowVisible(Handle())) {
+    ::ShowWindow(Handle(), s == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                           : s == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                            : SW_SHOWNORMAL);
+  }
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+  if (c == this) c = nullptr;
+  activeControl_ = c;
+}
+
+void TForm::DoCreate() {
+  if (OnCreate) OnCreate(*this);
+}
+
+void TForm::CenterOnScreen() {
+  const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+  SetBounds((sw - Width()) / 2, (sh - Height()) / 2, Width(), Height());
+}
+
+void TForm::Show() {
+  HandleNeeded();
+  if (::IsWindowVisible(Handle())) {
+    ::SetForegroundWindow(Handle());
+    return;
+  }
+  // OnShow comes before the window appears on the screen.
+  if (OnShow) OnShow(*this);
+  if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter) CenterOnScreen();
+  TControl::SetVisible(true);
+  shown_ = true;
+  const int cmd = windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
+                  : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
+                                                              : SW_SHOWNORMAL;
+  ::ShowWindow(Handle(), cmd);
+  ::SetForegroundWindow(Handle());
+  ::SetActiveWindow(Handle());
+  if (activeControl_ && activeControl_->CanFocus()) ::SetFocus(activeControl_->HandleNeeded());
+  ::UpdateWindow(Handle());
+}
+
+void TForm::Hide() {
+  TControl::SetVisible(false);
+  if (Handle()) ::ShowWindow(Handle(), SW_HIDE);
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(*this, canClose);
+  return canClose;
+}
+
+void TForm::Close() {
+  if (modal_) {
+    modalResult_ = mrCancel;
+    return;
+  }
+  if (!CloseQuery()) return;
+  if (Application->MainForm() == this) Application->Terminate();
+  else Hide();
+}
+
+TModalResult TForm::ShowModal() {
+  struct ModalScope {
+    TForm& form;
+    TaskWindowsDisabler disabled;
+    explicit ModalScope(TForm& f) : form(f), disabled(f.Handle()) { form.modal_ = true; }
+    ~ModalScope() {
+      form.modal_ = false;
+      form.Hide();
+    }
+  };
+  HandleNeeded();
+  modalResult_ = mrNone;
+  {
+    ModalScope scope(*this);
+    Show();
+    while (modalResult_ == mrNone) {
+      // A terminating application ends the modal run as if it were cancelled.
+      if (Application->Terminated()) {
+        modalResult_ = mrCancel;
+        break;
+      }
+      Application->HandleMessage();
+    }
+  }
+  return modalResult_;
+}
+
+void TForm::SelectNext(bool forward) {
+  std::vector<TWinControl*> list;
+  GetTabOrderList(list);
+  if (list.empty()) return;
+  const int n = static_cast<int>(list.size());
+  int start = -1;
+  HWND focus = ::GetFocus();
+  for (int i = 0; i < n; ++i) {
+    if (list[i]->Handle() == focus || (activeControl_ == list[i] && start < 0)) start = i;
+  }
+  int i = start;
+  for (int step = 0; step < n; ++step) {
+    if (i < 0) i = forward ? 0 : n - 1;
+    else i = forward ? (i + 1) % n : (i + n - 1) % n;
+    TWinControl* c = list[i];
+    if (c->TabStop() && c->CanFocus()) {
+      c->SetFocus();
+      return;
+    }
+  }
+}
+
+bool TForm::DialogChar(wchar_t ch) { return TWinControl::DialogChar(ch); }
+
+bool TForm::PreviewKeyDown(WORD& key, UINT shift) {
+  if (!keyPreview_ || !OnKeyDown) return false;
+  OnKeyDown(*this, key, shift);
+  return key == 0;
+}
+
+void TForm::Paint(HDC dc) {
+  TWinControl::Paint(dc);
+  if (OnPaint) OnPaint(*this);
+}
+
+void TForm::Activated(bool active) {
+  if (active) {
+    if (activeControl_ && activeControl_->CanFocus()) ::SetFocus(activeControl_->HandleNeeded());
+    if (OnActivate) OnActivate(*this);
+  } else {
+    if (OnDeactivate) OnDeactivate(*this);
+  }
+}
+
+LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ACTIVATE: {
+      const LRESULT r = DefaultHandler(msg, wp, lp);
+      Activated(LOWORD(wp) != WA_INACTIVE);
+      return r;
+    }
+    case WM_CLOSE:
+      Close();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return CloseQuery() ? TRUE : FALSE;
+    case WM_SYSCOMMAND:
+      if ((wp & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
+        Application->Minimize();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return TWinControl::HandleMessage(msg, wp, lp);
+}
+
+void TForm::BeforeDestruction() {
+  // Hidden first, then OnDestroy while every control still holds its value,
+  // then the system windows, then the controls and components.
+  Hide();
+  if (OnDestroy) {
+    try {
+      OnDestroy(*this);
+    } catch (...) {
+      Application->HandleException();
+    }
+  }
+  if (Application->MainForm() == this) Application->MainFormDestroyed();
+  TWinControl::BeforeDestruction();
+}
+
+}  // namespace ui

@@ -1,0 +1,96 @@
+#pragma once
+// A borderless top-level window: events as replaceable handler slots, key preview,
+// tab order, the active control, centring on the screen and modal showing.
+#include <functional>
+
+#include "ui/TWinControl.h"
+
+namespace ui {
+
+enum class TPosition { poDesigned, poScreenCenter, poDesktopCenter };
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+using TCloseQueryEvent = std::function<void(TComponent& sender, bool& canClose)>;
+using TKeyEvent = std::function<void(TComponent& sender, WORD& key, UINT shift)>;
+
+// Shift states as a key handler sees them.
+constexpr UINT ssShift = 1;
+constexpr UINT ssAlt = 2;
+constexpr UINT ssCtrl = 4;
+
+class TForm : public TWinControl {
+ public:
+  TForm(TComponent* owner, std::wstring name);
+
+  void SetCaption(std::wstring caption) override;
+
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition p) { position_ = p; }
+  TWindowState WindowState() const;
+  void SetWindowState(TWindowState s);
+
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool on) { keyPreview_ = on; }
+
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* c);
+
+  // Event slots: the form's own handlers, replaceable by components that take them over.
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnPaint;
+  TKeyEvent OnKeyDown;
+
+  // Runs OnCreate; a derived form calls it at the end of its constructor, once its layout exists.
+  void DoCreate();
+
+  void Show();
+  void Hide();
+  // Closes the window as the system's close does: a modal window ends its modal run with
+  // mrCancel; the main window asks OnCloseQuery and then ends the application.
+  void Close();
+  bool CloseQuery();
+  TModalResult ShowModal();
+  TModalResult ModalResult() const { return modalResult_; }
+  void SetModalResult(TModalResult r) { modalResult_ = r; }
+  bool IsModal() const { return modal_; }
+  bool HasBeenShown() const { return shown_; }
+
+  // Moves the focus to the next (or previous) tab stop of the window.
+  void SelectNext(bool forward);
+  // Offers a typed character to the window's controls (accelerators).
+  bool DialogChar(wchar_t ch) override;
+  // The key preview: true when the form's handler consumed the key.
+  bool PreviewKeyDown(WORD& key, UINT shift);
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+ protected:
+  void GetCreateParams(CreateParams& params) override;
+  void Paint(HDC dc) override;
+  void BeforeDestruction() override;
+  // The window was activated (WA_ACTIVE, WA_CLICKACTIVE) or deactivated (WA_INACTIVE).
+  virtual void Activated(bool active);
+
+ private:
+  void CenterOnScreen();
+
+  TPosition position_ = TPosition::poDesigned;
+  TWindowState windowState_ = TWindowState::wsNormal;
+  bool keyPreview_ = false;
+  TWinControl* activeControl_ = nullptr;
+  TModalResult modalResult_ = mrNone;
+  bool modal_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace ui

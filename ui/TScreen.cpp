@@ -1,0 +1,73 @@
+#include "ui/TScreen.h"
+
+#include "ui/TWinControl.h"
+
+namespace ui {
+
+namespace {
+TScreen& TheScreen() {
+  static TScreen screen;
+  return screen;
+}
+}  // namespace
+
+TScreen* Screen = &TheScreen();
+
+TScreen::TScreen() {
+  const struct {
+    TCursor id;
+    const wchar_t* system;
+  } standard[] = {
+      {crDefault, IDC_ARROW}, {crArrow, IDC_ARROW},         {crIBeam, IDC_IBEAM},
+      {crHourGlass, IDC_WAIT}, {crHandPoint, IDC_HAND},     {-3, IDC_CROSS},
+      {-6, IDC_SIZENESW},     {-7, IDC_SIZENS},             {-8, IDC_SIZENWSE},
+      {-9, IDC_SIZEWE},       {-12, IDC_NO},                {-19, IDC_APPSTARTING},
+      {-20, IDC_HELP},        {-22, IDC_SIZEALL},
+  };
+  for (const auto& s : standard) {
+    cursors_[s.id] = ::LoadCursorW(nullptr, s.system);
+    owned_[s.id] = false;
+  }
+  HDC dc = ::GetDC(nullptr);
+  pixelsPerInch_ = ::GetDeviceCaps(dc, LOGPIXELSY);
+  ::ReleaseDC(nullptr, dc);
+}
+
+TScreen::~TScreen() {
+  for (auto& [id, h] : cursors_) {
+    if (owned_[id] && h) ::DestroyCursor(h);
+  }
+}
+
+void TScreen::SetCursor(TCursor cursor) {
+  if (cursor_ == cursor) return;
+  cursor_ = cursor;
+  if (cursor != crDefault) {
+    ::SetCursor(Cursors(cursor));
+    return;
+  }
+  // Give the window under the pointer its own cursor again.
+  POINT pt;
+  ::GetCursorPos(&pt);
+  HWND wnd = ::WindowFromPoint(pt);
+  if (wnd && TWinControl::FromHandle(wnd)) {
+    ::SendMessageW(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  } else {
+    ::SetCursor(Cursors(crDefault));
+  }
+}
+
+HCURSOR TScreen::Cursors(TCursor id) const {
+  auto it = cursors_.find(id);
+  if (it != cursors_.end() && it->second) return it->second;
+  return cursors_.at(crDefault);
+}
+
+void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
+  auto it = cursors_.find(id);
+  if (it != cursors_.end() && owned_[id] && it->second) ::DestroyCursor(it->second);
+  cursors_[id] = cursor;
+  owned_[id] = cursor != nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,41 @@
+#pragma once
+// The screen object: the program-wide cursor and the table of cursors by id.
+#include <windows.h>
+
+#include <map>
+
+#include "ui/TControl.h"
+
+namespace ui {
+
+class TScreen {
+ public:
+  TScreen();
+  ~TScreen();
+  TScreen(const TScreen&) = delete;
+  TScreen& operator=(const TScreen&) = delete;
+
+  // A cursor other than crDefault shows over every window of the program at once.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor cursor);
+
+  // The cursor held under an id; the arrow when the id holds none.
+  HCURSOR Cursors(TCursor id) const;
+  // Installs a cursor under an id; the one held so far is destroyed if it was loaded by the
+  // program. A null cursor leaves the id empty, so the arrow is shown for it.
+  void SetCursors(TCursor id, HCURSOR cursor);
+
+  int Width() const { return ::GetSystemMetrics(SM_CXSCREEN); }
+  int Height() const { return ::GetSystemMetrics(SM_CYSCREEN); }
+  int PixelsPerInch() const { return pixelsPerInch_; }
+
+ private:
+  TCursor cursor_ = crDefault;
+  std::map<TCursor, HCURSOR> cursors_;
+  std::map<TCursor, bool> owned_;
+  int pixelsPerInch_ = 96;
+};
+
+extern TScreen* Screen;
+
+}  // namespace ui

@@ -1,0 +1,388 @@
+#include "ui/TWinControl.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "ui/Exception.h"
+#include "ui/Scoped.h"
+#include "ui/TApplication.h"
+#include "ui/TForm.h"
+#include "ui/TScreen.h"
+
+namespace ui {
+
+namespace {
+
+const wchar_t kWindowClass[] = L"QENFanletWindow";
+const wchar_t kSelfProp[] = L"QENFanlet.Control";
+
+void RegisterWindowClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{sizeof(wc)};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kWindowClass;
+  ::RegisterClassExW(&wc);
+  registered = true;
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* owner, std::wstring name) : TControl(owner, std::move(name)) {}
+
+TWinControl::~TWinControl() {
+  // Normally BeforeDestruction has done all this; not when a constructor failed half-way.
+  for (TControl* c : controls_) c->parent_ = nullptr;
+  if (hwnd_) {
+    ::RemovePropW(hwnd_, kSelfProp);
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+TWinControl* TWinControl::FromHandle(HWND wnd) {
+  if (!wnd) return nullptr;
+  return static_cast<TWinControl*>(::GetPropW(wnd, kSelfProp));
+}
+
+void TWinControl::GetCreateParams(CreateParams& params) {
+  params.className = nullptr;
+  params.style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  if (Visible()) params.style |= WS_VISIBLE;
+  params.parent = Parent() ? Parent()->HandleNeeded() : nullptr;
+}
+
+HWND TWinControl::HandleNeeded() {
+  if (hwnd_) return hwnd_;
+  CreateParams params;
+  GetCreateParams(params);
+  RegisterWindowClass();
+  const bool own = params.className == nullptr;
+  HWND wnd = ::CreateWindowExW(params.exStyle, own ? kWindowClass : params.className, Caption().c_str(), params.style,
+                               Left(), Top(), Width(), Height(), params.parent, nullptr, ::GetModuleHandleW(nullptr),
+                               nullptr);
+  if (!wnd) throw Exception(L"Error creating window");
+  Attach(wnd);
+  if (own) {
+    ::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
+    defProc_ = ::DefWindowProcW;
+  } else {
+    defProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc)));
+    // The subclass may change the non-client area: let it be measured again.
+    ::SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
+  CreateWnd();
+  for (TControl* c : controls_) {
+    if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
+  }
+  return hwnd_;
+}
+
+void TWinControl::CreateWnd() {}
+
+void TWinControl::Attach(HWND wnd) {
+  hwnd_ = wnd;
+  ::SetPropW(wnd, kSelfProp, this);
+}
+
+void TWinControl::DestroyHandle() {
+  if (hwnd_) ::DestroyWindow(hwnd_);
+  hwnd_ = nullptr;
+}
+
+void TWinControl::BeforeDestruction() {
+  DestroyHandle();
+  // Child controls go first, the last inserted first, each with the controls it contains.
+  while (!controls_.empty()) {
+    TControl* last = controls_.back();
+    TComponent::Free(last);
+    if (!controls_.empty() && controls_.back() == last) RemoveControl(last);
+  }
+  TControl::BeforeDestruction();
+}
+
+void TWinControl::SetParent(TWinControl* parent) {
+  TControl::SetParent(parent);
+  if (hwnd_) ::SetParent(hwnd_, parent ? parent->HandleNeeded() : nullptr);
+  else if (parent && parent->HandleAllocated()) HandleNeeded();
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+  TControl::SetBounds(left, top, width, height);
+  if (hwnd_) ::SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::SetVisible(bool visible) {
+  TControl::SetVisible(visible);
+  if (hwnd_ && Parent()) ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void TWinControl::SetColor(TColor color) {
+  TControl::SetColor(color);
+  for (TControl* c : controls_) c->ParentColorChanged();
+}
+
+void TWinControl::ParentColorChanged() {
+  if (!ParentColor() || !Parent()) return;
+  TControl::ParentColorChanged();
+  for (TControl* c : controls_) c->ParentColorChanged();
+}
+
+void TWinControl::FontChanged() {
+  if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
+  for (TControl* c : controls_) c->ParentFontChanged();
+  Invalidate();
+}
+
+void TWinControl::Invalidate() {
+  if (hwnd_) ::InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void TWinControl::InsertControl(TControl* c) {
+  controls_.push_back(c);
+  if (auto* w = dynamic_cast<TWinControl*>(c)) tabList_.push_back(w);
+}
+
+void TWinControl::RemoveControl(TControl* c) {
+  if (mouseCapture_ == c) mouseCapture_ = nullptr;
+  controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+  tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), c), tabList_.end());
+}
+
+TControl* TWinControl::GraphicControlAt(POINT pt) const {
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    TControl* c = *it;
+    if (c->IsWindowed() || !c->Visible()) continue;
+    RECT r = c->BoundsRect();
+    if (::PtInRect(&r, pt)) return c;
+  }
+  return nullptr;
+}
+
+int TWinControl::TabOrder() const {
+  if (!Parent()) return -1;
+  const auto& list = Parent()->tabList_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TWinControl::SetTabOrder(int order) {
+  if (!Parent()) return;
+  auto& list = Parent()->tabList_;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  order = std::clamp(order, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + order, this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+  for (TWinControl* w : tabList_) {
+    list.push_back(w);
+    w->GetTabOrderList(list);
+  }
+}
+
+bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
+
+bool TWinControl::Focused() const { return hwnd_ && ::GetFocus() == hwnd_; }
+
+void TWinControl::SetFocus() {
+  TForm* form = ParentForm();
+  if (form && form != this) form->SetActiveControl(this);
+  HWND wnd = HandleNeeded();
+  if (!form || form == this || ::GetActiveWindow() == form->Handle()) ::SetFocus(wnd);
+}
+
+bool TWinControl::DialogChar(wchar_t ch) {
+  for (TControl* c : controls_) {
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (w && w->Showing() && w->DialogChar(ch)) return true;
+  }
+  return false;
+}
+
+void TWinControl::Paint(HDC dc) {
+  RECT r{0, 0, Width(), Height()};
+  UniqueBrush brush(::CreateSolidBrush(ColorToRGB(Color())));
+  ::FillRect(dc, &r, brush.get());
+}
+
+void TWinControl::PaintTo(HDC dc) {
+  const int saved = ::SaveDC(dc);
+  Paint(dc);
+  ::RestoreDC(dc, saved);
+  for (TControl* c : controls_) {
+    if (c->IsWindowed() || !c->Visible()) continue;
+    const int s = ::SaveDC(dc);
+    RECT r = c->BoundsRect();
+    ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    POINT old;
+    ::OffsetViewportOrgEx(dc, r.left, r.top, &old);
+    c->Paint(dc);
+    ::RestoreDC(dc, s);
+  }
+}
+
+void TWinControl::OnPaintMessage() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd_, &ps);
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  const int w = std::max<LONG>(client.right, 1), h = std::max<LONG>(client.bottom, 1);
+  UniqueMemDc mem(::CreateCompatibleDC(dc));
+  UniqueBitmap bmp(::CreateCompatibleBitmap(dc, w, h));
+  {
+    ScopedSelect sel(mem.get(), bmp.get());
+    PaintTo(mem.get());
+    ::BitBlt(dc, 0, 0, w, h, mem.get(), 0, 0, SRCCOPY);
+  }
+  ::EndPaint(hwnd_, &ps);
+}
+
+bool TWinControl::OnSetCursor(WPARAM wp, LPARAM lp) {
+  if (reinterpret_cast<HWND>(wp) != hwnd_ || LOWORD(lp) != HTCLIENT) return false;
+  TCursor cursor = Screen->Cursor();
+  if (cursor == crDefault) {
+    POINT pt;
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(hwnd_, &pt);
+    TControl* g = GraphicControlAt(pt);
+    cursor = g ? g->Cursor() : Cursor();
+  }
+  if (cursor == crDefault) return false;
+  ::SetCursor(Screen->Cursors(cursor));
+  return true;
+}
+
+LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  const UINT keys = static_cast<UINT>(wp);
+  TMouseButton button = TMouseButton::Left;
+  bool down = false, up = false, dbl = false;
+  switch (msg) {
+    case WM_LBUTTONDOWN: down = true; break;
+    case WM_LBUTTONDBLCLK: down = dbl = true; break;
+    case WM_RBUTTONDOWN: down = true, button = TMouseButton::Right; break;
+    case WM_RBUTTONDBLCLK: down = dbl = true, button = TMouseButton::Right; break;
+    case WM_MBUTTONDOWN: down = true, button = TMouseButton::Middle; break;
+    case WM_MBUTTONDBLCLK: down = dbl = true, button = TMouseButton::Middle; break;
+    case WM_LBUTTONUP: up = true; break;
+    case WM_RBUTTONUP: up = true, button = TMouseButton::Right; break;
+    case WM_MBUTTONUP: up = true, button = TMouseButton::Middle; break;
+    default: break;
+  }
+  TControl* target = mouseCapture_ ? mouseCapture_ : GraphicControlAt(pt);
+  if (target) {
+    POINT local{pt.x - target->Left(), pt.y - target->Top()};
+    if (down) {
+      mouseCapture_ = target;
+      ::SetCapture(hwnd_);
+      target->MouseDown(button, keys, local, dbl);
+    } else if (up) {
+      mouseCapture_ = nullptr;
+      if (::GetCapture() == hwnd_) ::ReleaseCapture();
+      target->MouseUp(button, keys, local);
+    } else {
+      target->MouseMove(keys, local);
+    }
+    return 0;
+  }
+  if (down) MouseDown(button, keys, pt, dbl);
+  else if (up) MouseUp(button, keys, pt);
+  else MouseMove(keys, pt);
+  return DefaultHandler(msg, wp, lp);
+}
+
+LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
+  if (defProc_) return ::CallWindowProcW(defProc_, hwnd_, msg, wp, lp);
+  return ::DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      if (!OwnPainting()) break;
+      return 1;
+    case WM_PAINT:
+      if (!OwnPainting()) break;
+      OnPaintMessage();
+      return 0;
+    case WM_PRINTCLIENT:
+      if (!OwnPainting()) break;
+      PaintTo(reinterpret_cast<HDC>(wp));
+      return 0;
+    case WM_SETCURSOR:
+      if (OnSetCursor(wp, lp)) return TRUE;
+      break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lp))) {
+        if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wp))) return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      return MouseMessage(msg, wp, lp);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+      WORD key = static_cast<WORD>(wp);
+      KeyDown(key, 0);
+      if (key == 0) return 0;
+      break;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+      WORD key = static_cast<WORD>(wp);
+      KeyUp(key, 0);
+      if (key == 0) return 0;
+      break;
+    }
+    case WM_SETFOCUS:
+      if (TForm* form = ParentForm(); form && form != this) form->SetActiveControl(this);
+      {
+        const LRESULT r = DefaultHandler(msg, wp, lp);
+        DoEnter();
+        return r;
+      }
+    case WM_KILLFOCUS: {
+      const LRESULT r = DefaultHandler(msg, wp, lp);
+      DoExit();
+      return r;
+    }
+    default:
+      break;
+  }
+  return DefaultHandler(msg, wp, lp);
+}
+
+LRESULT CALLBACK TWinControl::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  TWinControl* self = FromHandle(wnd);
+  if (!self) return ::DefWindowProcW(wnd, msg, wp, lp);
+  if (msg == WM_NCDESTROY) {
+    WNDPROC def = self->defProc_;
+    ::RemovePropW(wnd, kSelfProp);
+    self->hwnd_ = nullptr;
+    self->defProc_ = nullptr;
+    return def ? ::CallWindowProcW(def, wnd, msg, wp, lp) : ::DefWindowProcW(wnd, msg, wp, lp);
+  }
+  // No exception crosses the window procedure: it goes to the application's error box.
+  try {
+    return self->HandleMessage(msg, wp, lp);
+  } catch (...) {
+    Application->HandleException();
+    return 0;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+#pragma once
+// A control with a window of its own: creation, the window procedure, painting through one
+// Paint(HDC) into an off-screen bitmap, child controls, tab order, focus and keyboard input.
+#include <windows.h>
+
+#include <vector>
+
+#include "ui/TControl.h"
+
+namespace ui {
+
+struct CreateParams {
+  const wchar_t* className = nullptr;  // null: the program's own window class
+  DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // for a top-level window: its owner
+};
+
+class TWinControl : public TControl {
+ public:
+  TWinControl(TComponent* owner, std::wstring name);
+  ~TWinControl() override;
+
+  HWND Handle() const { return hwnd_; }
+  HWND HandleNeeded();  // creates the window (and its parents') when it does not exist yet
+  bool HandleAllocated() const { return hwnd_ != nullptr; }
+  static TWinControl* FromHandle(HWND wnd);
+
+  bool IsWindowed() const override { return true; }
+  void SetParent(TWinControl* parent) override;
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override;
+  void SetColor(TColor color) override;
+  void ParentColorChanged() override;
+  void FontChanged() override;
+  void Invalidate() override;
+
+  // Child controls in the order they were inserted.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  // The graphic (window-less) child at a point of the client area, topmost first.
+  TControl* GraphicControlAt(POINT pt) const;
+
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool on) { tabStop_ = on; }
+  int TabOrder() const;
+  void SetTabOrder(int order);
+  // Windowed descendants in tab order, depth first.
+  void GetTabOrderList(std::vector<TWinControl*>& list) const;
+
+  bool CanFocus() const;
+  bool Focused() const;
+  virtual void SetFocus();
+
+  // Whether typed characters go to this control (an edit box) rather than to the window's
+  // dialog-character handling (accelerators).
+  virtual bool WantsChars() const { return false; }
+  // A character offered to the window's accelerators; true when this control took it.
+  virtual bool DialogChar(wchar_t ch);
+  // Colours of a system child control (an EDIT): the brush for its background, or null.
+  virtual HBRUSH CtlColor(HDC dc) { (void)dc; return nullptr; }
+
+  // Window messages, after the subclass of the window procedure.
+  virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
+
+  // Draws the whole control (with its graphic children) into `dc` at its origin.
+  void PaintTo(HDC dc);
+
+ protected:
+  virtual void GetCreateParams(CreateParams& params);
+  virtual void CreateWnd();  // after the window exists
+  void DestroyHandle();
+  void BeforeDestruction() override;
+
+  virtual void KeyDown(WORD& key, UINT keys) { (void)key, (void)keys; }
+  virtual void KeyUp(WORD& key, UINT keys) { (void)key, (void)keys; }
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  // Paints the control's own face; the default fills it with its colour.
+  void Paint(HDC dc) override;
+  // Controls that draw nothing themselves (a subclassed system control) leave painting
+  // to the window procedure they subclass.
+  virtual bool OwnPainting() const { return true; }
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  void Attach(HWND wnd);
+  LRESULT MouseMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void OnPaintMessage();
+  bool OnSetCursor(WPARAM wp, LPARAM lp);
+
+  HWND hwnd_ = nullptr;
+  WNDPROC defProc_ = nullptr;  // the system procedure of a subclassed system control
+  std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
+  bool tabStop_ = false;
+  TControl* mouseCapture_ = nullptr;  // graphic child holding the mouse
+};
+
+}  // namespace ui

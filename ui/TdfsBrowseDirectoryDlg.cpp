@@ -1,0 +1,158 @@
+#include "ui/TdfsBrowseDirectoryDlg.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include "ui/TWinControl.h"
+
+namespace ui {
+
+namespace {
+
+bool IsFolder(const std::wstring& path) {
+  const DWORD attr = ::GetFileAttributesW(path.c_str());
+  return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A local path as the browser wants it: no trailing "\" except on a drive root; "C:" gets one.
+std::wstring LocalSelection(std::wstring path) {
+  if (path.size() == 2 && path[1] == L':') return path + L"\\";
+  if (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+struct BrowseContext {
+  TdfsBrowseDirectoryDlg* dlg;
+};
+
+void SetStatus(HWND wnd, const std::wstring& text) {
+  ::SendMessageW(wnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+}  // namespace
+
+TdfsBrowseDirectoryDlg::TdfsBrowseDirectoryDlg(TComponent* owner, std::wstring name) : TComponent(owner, std::move(name)) {}
+
+void TdfsBrowseDirectoryDlg::SetSelection(const std::wstring& selection) {
+  selection_ = selection;
+  if (!selection_.empty() && selection_.back() != L'\\' && IsFolder(selection_)) selection_ += L'\\';
+  if (ShowSelectionInStatus) StatusText = selection_;
+}
+
+unsigned TdfsBrowseDirectoryDlg::ShellFlags() const {
+  unsigned flags = 0;
+  if (Options & bfDirectoriesOnly) flags |= BIF_RETURNONLYFSDIRS;
+  if (Options & bfEditBox) flags |= BIF_EDITBOX | BIF_VALIDATE;
+  if (Options & bfNewDialogStyle) flags |= BIF_NEWDIALOGSTYLE;
+  if (Options & bfUseNewUI) flags |= BIF_USENEWUI;
+  if (ShowSelectionInStatus) flags |= BIF_STATUSTEXT;
+  return flags;
+}
+
+std::vector<Property> TdfsBrowseDirectoryDlg::Properties() {
+  Property selection;
+  selection.name = L"Selection";
+  selection.getText = [this] { return Selection(); };
+  selection.setText = [this](const std::wstring& v) { SetSelection(v); };
+  return {selection};
+}
+
+static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
+  auto* dlg = reinterpret_cast<TdfsBrowseDirectoryDlg*>(data);
+  switch (msg) {
+    case BFFM_INITIALIZED: {
+      if (dlg->Center) {
+        RECT r;
+        ::GetWindowRect(wnd, &r);
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        ::SetWindowPos(wnd, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - w) / 2,
+                       (::GetSystemMetrics(SM_CYSCREEN) - h) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      if (!dlg->EnableOKButton) ::SendMessageW(wnd, BFFM_ENABLEOK, 0, FALSE);
+      if (!dlg->StatusText.empty()) SetStatus(wnd, dlg->StatusText);
+      const std::wstring& sel = dlg->Selection();
+      if (!sel.empty()) {
+        if (sel.size() >= 2 && sel[0] == L'\\' && sel[1] == L'\\') {
+          // A network path goes as the shell item that the desktop folder parses from it.
+          IShellFolder* desktop = nullptr;
+          if (SUCCEEDED(::SHGetDesktopFolder(&desktop))) {
+            PIDLIST_RELATIVE pidl = nullptr;
+            std::wstring copy = sel;
+            if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &pidl, nullptr))) {
+              ::SendMessageW(wnd, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(pidl));
+              ::CoTaskMemFree(pidl);
+            }
+            desktop->Release();
+          }
+        } else {
+          const std::wstring local = LocalSelection(sel);
+          ::SendMessageW(wnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(local.c_str()));
+        }
+      }
+      if (!dlg->Caption.empty()) ::SetWindowTextW(wnd, dlg->Caption.c_str());
+      break;
+    }
+    case BFFM_SELCHANGED:
+      if (dlg->ShowSelectionInStatus) {
+        wchar_t path[MAX_PATH] = {};
+        if (!::SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path)) path[0] = 0;
+        std::wstring text = path;
+        // The status line of the classic dialog; the new style may have none.
+        HWND status = ::GetDlgItem(wnd, 0x3743);
+        if (dlg->FitStatusText && status && !text.empty()) {
+          RECT r;
+          ::GetClientRect(status, &r);
+          HDC dc = ::GetDC(status);
+          HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
+          std::wstring buf = text;
+          buf.resize(MAX_PATH + 1);
+          ::PathCompactPathW(dc, buf.data(), static_cast<UINT>(r.right));
+          ::SelectObject(dc, old);
+          ::ReleaseDC(status, dc);
+          text = buf.c_str();
+        }
+        SetStatus(wnd, text);
+      }
+      break;
+    case BFFM_VALIDATEFAILEDW:
+    case BFFM_VALIDATEFAILEDA:
+      return 1;  // keep the browser open, report nothing
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool TdfsBrowseDirectoryDlg::Execute() {
+  auto* ownerControl = dynamic_cast<TWinControl*>(Owner());
+  HWND owner = ownerControl ? ownerControl->HandleNeeded() : nullptr;
+  PIDLIST_ABSOLUTE root = nullptr;
+  ::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &root);
+  wchar_t display[MAX_PATH] = {};
+  BROWSEINFOW bi{};
+  bi.hwndOwner = owner;
+  bi.pidlRoot = root;
+  bi.pszDisplayName = display;
+  bi.lpszTitle = Title.c_str();
+  bi.ulFlags = ShellFlags();
+  bi.lpfn = &BrowseCallback;
+  bi.lParam = reinterpret_cast<LPARAM>(this);
+  // No system error box for an empty removable drive while the browser is open.
+  const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
+  PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&bi);
+  ::SetErrorMode(oldMode);
+  if (root) ::CoTaskMemFree(root);
+  if (!chosen) {
+    selection_.clear();
+    return false;
+  }
+  wchar_t path[MAX_PATH] = {};
+  if (!::SHGetPathFromIDListW(chosen, path)) path[0] = 0;
+  ::CoTaskMemFree(chosen);
+  selection_ = path;
+  return true;
+}
+
+}  // namespace ui
