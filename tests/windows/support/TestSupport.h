@@ -1,0 +1,77 @@
+#pragma once
+// Helpers for tests that drive real windows in-process under Wine.
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/TWinControl.h"
+
+namespace testing_support {
+
+// Handles every queued message through the application's loop filters until the queue stays
+// empty. A quit message is not passed on (the application would end); it is counted instead.
+void PumpUntilIdle();
+// Pumps until `condition` holds or `timeout` passes; returns whether it held.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// Quit messages seen by the pump (Application->Terminate posts one).
+int QuitMessagesSeen();
+void ResetQuitMessages();
+
+// Real input through SendInput: a click at a point of a window's client area, keys.
+void ClickAt(HWND wnd, POINT client, bool doubleClick = false);
+void ClickControl(const ui::TControl& control);
+void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
+void TypeText(const std::wstring& text);
+void MoveMouseTo(HWND wnd, POINT client);
+
+// A snapshot of a window's client area as a person would see it on the screen.
+class Pixels {
+ public:
+  static Pixels OfScreen(const RECT& screenRect);
+  static Pixels OfWindow(HWND wnd);  // client area, read from the screen
+  // Drawn by the control itself through WM_PRINTCLIENT (no overlap with other windows).
+  static Pixels OfControl(HWND wnd);
+  COLORREF At(int x, int y) const;
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool SaveBmp(const std::wstring& path) const;  // for looking at a failure
+
+  static Pixels FromBits(int w, int h, std::vector<DWORD> bits);
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::vector<DWORD> bits_;  // 0x00RRGGBB, top-down
+};
+
+// Runs `action` on the first top-level window of this process for which `match` holds,
+// from inside whatever modal loop is running (a message box, a dialog). Active until destroyed.
+class WhenWindowAppears {
+ public:
+  WhenWindowAppears(std::function<bool(HWND)> match, std::function<void(HWND)> action);
+  ~WhenWindowAppears();
+  bool Fired() const { return fired_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+  std::function<bool(HWND)> match_;
+  std::function<void(HWND)> action_;
+  UINT_PTR timer_ = 0;
+  bool fired_ = false;
+  bool running_ = false;
+};
+
+// Window text and class name.
+std::wstring TextOf(HWND wnd);
+std::wstring ClassOf(HWND wnd);
+// The visible top-level windows of this process.
+std::vector<HWND> TopLevelWindows();
+// Whether a window is a message box: its class is "#32770" and it has a static text.
+std::wstring MessageBoxText(HWND box);
+// Closes a dialog the way a user would: Enter for its default button, Escape to cancel.
+void PressEnterIn(HWND dialog);
+void PressEscapeIn(HWND dialog);
+
+}  // namespace testing_support
