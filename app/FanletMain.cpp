@@ -1,5 +1,6 @@
 #include "app/FanletMain.h"
 
+#include "app/FanletAbout.h"
 #include "ui/TApplication.h"
 
 using namespace ui;
@@ -96,12 +97,14 @@ void TfrmFanletMain::CreateLayout() {
   BtnBrowseFile->SetHint(L"Click to Browse for Files");
   BtnBrowseFile->SetShowHint(true);
   BtnBrowseFile->OnClick = [this](TComponent& s) { BtnBrowseFileClick(s); };
+  BtnBrowseFile->SetGlyph(::LoadBitmapW(::GetModuleHandleW(nullptr), L"GLYPH_FILE"));
 
   BtnBrowseFolder = &Place<TFlatButton>(*this, L"BtnBrowseFolder", *Panel12, 221, 30, 28, 23);
   TextButtonColours(*BtnBrowseFolder);
   BtnBrowseFolder->SetHint(L"Click to Browse for Folders");
   BtnBrowseFolder->SetShowHint(true);
   BtnBrowseFolder->OnClick = [this](TComponent& s) { BtnBrowseFolderClick(s); };
+  BtnBrowseFolder->SetGlyph(::LoadBitmapW(::GetModuleHandleW(nullptr), L"GLYPH_FOLDER"));
 
   edFolder = &Place<TFlatEdit>(*this, L"edFolder", *Panel12, 16, 32, 201, 19);
   edFile = &Place<TFlatEdit>(*this, L"edFile", *Panel12, 16, 88, 201, 19);
@@ -152,6 +155,7 @@ void TfrmFanletMain::CreateLayout() {
   BtnAbout->SetCaption(L"&About");
   BtnAbout->SetHint(L"About the QENFanlet");
   BtnAbout->SetShowHint(true);
+  BtnAbout->OnClick = [this](TComponent& s) { BtnAboutClick(s); };
 
   BtnRun = &Place<TFlatButton>(*this, L"BtnRun", *this, 288, 104, 65, 25);
   TextButtonColours(*BtnRun);
@@ -180,6 +184,19 @@ void TfrmFanletMain::BtnCloseClick(TComponent&) {
 void TfrmFanletMain::SysMinBtnClick(TComponent&) {
   FlatSound1->Play();
   Application->Minimize();
+}
+
+void TfrmFanletMain::BtnAboutClick(TComponent&) {
+  FlatSound1->Play();
+  frmFanletAbout = &TComponent::Create<TfrmFanletAbout>(*Application);
+  // Freed when the modal showing ends, also by an error; a new window for every command.
+  struct FreeAbout {
+    ~FreeAbout() {
+      TComponent::Free(frmFanletAbout);
+      frmFanletAbout = nullptr;
+    }
+  } freeAbout;
+  frmFanletAbout->ShowModal();
 }
 
 void TfrmFanletMain::BtnBrowseFolderClick(TComponent&) {

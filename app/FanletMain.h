@@ -40,6 +40,7 @@ class TfrmFanletMain : public ui::TForm {
   void FormCreate(ui::TComponent& sender);
   void BtnCloseClick(ui::TComponent& sender);
   void SysMinBtnClick(ui::TComponent& sender);
+  void BtnAboutClick(ui::TComponent& sender);
   void BtnBrowseFolderClick(ui::TComponent& sender);
   void BtnBrowseFileClick(ui::TComponent& sender);
 

@@ -1,0 +1,187 @@
+#include "app/FanletAbout.h"
+
+#include <shellapi.h>
+
+#include "core/MemoryFigure.h"
+#include "ui/TApplication.h"
+#include "ui/TScreen.h"
+
+using namespace ui;
+using namespace look;
+
+TfrmFanletAbout* frmFanletAbout = nullptr;
+
+TfrmFanletAbout::ShellOpenFunction TfrmFanletAbout::ShellOpen = &TfrmFanletAbout::ShellExecuteOpen;
+
+namespace {
+
+// Lines end in CR LF; the first two keep their trailing blank.
+const wchar_t kDescription[] =
+    L"QENFanlet copies a file to all one level down \r\n"
+    L"subfolders of an folder. It is very used as \r\n"
+    L"Administrators that will copy a file to all user folder.\r\n"
+    L"\r\n";
+
+template <class T>
+T& Place(TComponent& owner, const wchar_t* name, TWinControl& parent, int left, int top, int width, int height) {
+  T& c = TComponent::Create<T>(owner, name);
+  c.SetParent(&parent);
+  c.SetBounds(left, top, width, height);
+  return c;
+}
+
+void SetLabelFont(TLabel& l, const wchar_t* face, int height, TColor color) {
+  l.SetParentFont(false);
+  Font& f = l.GetFont();
+  f.name = face;
+  f.height = height;
+  f.bold = true;
+  f.charset = ANSI_CHARSET;
+  f.color = color;
+  f.Changed();
+  l.FontChanged();
+}
+
+}  // namespace
+
+TfrmFanletAbout::TfrmFanletAbout(TComponent* owner) : TForm(owner, L"frmFanletAbout") {
+  CreateLayout();
+  DoCreate();
+}
+
+void TfrmFanletAbout::CreateLayout() {
+  SetCaption(L"About");
+  SetBounds(195, 83, 350, 312);
+  SetPosition(TPosition::poScreenCenter);
+  SetColor(clBtnFace);
+  SetKeyPreview(true);
+  OnCreate = [this](TComponent& s) { FormCreate(s); };
+  OnKeyDown = [this](TComponent& s, WORD& key, UINT shift) { FormKeyDown(s, key, shift); };
+
+  FlatTitlebar1 = &Place<TFlatTitlebar>(*this, L"FlatTitlebar1", *this, 0, 0, 350, 19);
+  FlatTitlebar1->SetCaption(L"About");
+  FlatTitlebar1->SetParentFont(false);
+  FlatTitlebar1->GetFont().bold = true;
+  FlatTitlebar1->GetFont().Changed();
+  FlatTitlebar1->SetTitlebarColor(clBlack);
+  FlatTitlebar1->SetActiveTextColor(clWhite);
+  FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
+
+  FlatSound1 = &TComponent::Create<TFlatSound>(*this, L"FlatSound1");
+  FlatSound1->Event = TSoundEvent::seBtnClick;
+
+  Image1 = &Place<TImage>(*this, L"Image1", *this, 8, 32, 48, 48);
+  Image1->SetAutoSize(true);
+  Image1->SetTransparent(true);
+  Image1->SetPicture(static_cast<HBITMAP>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+
+  BtnClose = &Place<TFlatButton>(*this, L"BtnClose", *this, 272, 192, 65, 25);
+  BtnClose->SetColor(clFanletButton);
+  BtnClose->ColorFocused = clFanletButton;
+  BtnClose->ColorDown = clFanletPressed;
+  BtnClose->SetCaption(L"OK");
+  BtnClose->SetHint(L"Close");
+  BtnClose->SetShowHint(true);
+  BtnClose->OnClick = [this](TComponent& s) { BtnCloseClick(s); };
+
+  BtnSysClose = &Place<TFlatButton>(*this, L"BtnSysClose", *FlatTitlebar1, 332, 1, 17, 17);
+  BtnSysClose->SetCaption(L"r");  // the close cross in Marlett
+  BtnSysClose->SetParentFont(false);
+  Font& glyph = BtnSysClose->GetFont();
+  glyph.name = L"Marlett";
+  glyph.charset = SYMBOL_CHARSET;
+  glyph.height = -13;
+  glyph.bold = true;
+  glyph.color = clWhite;
+  glyph.Changed();
+  BtnSysClose->SetColor(clBlack);
+  BtnSysClose->ColorFocused = clBlack;
+  BtnSysClose->ColorDown = clBlack;
+  BtnSysClose->ColorBorder = clBlack;
+  BtnSysClose->ColorShadow = clFanletInactive;
+  BtnSysClose->SetHint(L"Close");
+  BtnSysClose->SetShowHint(true);
+  BtnSysClose->OnClick = [this](TComponent& s) { BtnCloseClick(s); };
+  BtnSysClose->SetTabOrder(0);
+
+  Label1 = &Place<TLabel>(*this, L"Label1", *this, 64, 32, 0, 0);
+  SetLabelFont(*Label1, L"Times New Roman", -21, clWindowText);
+  Label1->SetCaption(L"QEN");
+  Label2 = &Place<TLabel>(*this, L"Label2", *this, 64, 48, 0, 0);
+  SetLabelFont(*Label2, L"Verdana", -35, clBlack);
+  Label2->SetCaption(L"Fanlet");
+  Label3 = &Place<TLabel>(*this, L"Label3", *this, 64, 96, 0, 0);
+  Label3->SetCaption(L"Version 1.5");
+  Label4 = &Place<TLabel>(*this, L"Label4", *this, 64, 112, 0, 0);
+  Label4->SetCaption(CopyrightLine);
+  Label5 = &Place<TLabel>(*this, L"Label5", *this, 64, 128, 0, 0);
+  Label5->SetCaption(ContactLine);
+  Label5->SetCursor(crHandPoint);
+  Label5->SetHint(L"MailTo:\r\n" + ContactLine);
+  Label5->SetShowHint(true);
+  Label5->OnClick = [this](TComponent& s) { Label5Click(s); };
+  Label6 = &Place<TLabel>(*this, L"Label6", *this, 64, 168, 0, 0);
+  Label6->SetCaption(L"Memory available to Windows:");
+  // Right-aligned and auto-sized: the figure grows to the left of x = 335.
+  Label7 = &Place<TLabel>(*this, L"Label7", *this, 312, 168, 23, 13);
+  Label7->SetAlignment(TAlignment::taRightJustify);
+  Label7->SetCaption(L"0 KB");
+
+  Panel2 = &Place<TFlatPanel>(*this, L"Panel2", *this, 64, 224, 273, 81);
+  Panel2->SetParentColor(true);
+  Panel2->ColorShadow = clWhite;
+  Label8 = &Place<TLabel>(*this, L"Label8", *Panel2, 8, 8, 234, 65);
+  Label8->SetWordWrap(true);
+  Label8->SetCaption(kDescription);
+
+  Panel1 = &Place<TFlatPanel>(*this, L"Panel1", *this, 64, 152, 275, 2);
+  Panel1->SetColor(clGray);
+  Panel1->ColorHighLight = clGray;
+  Panel1->ColorShadow = clWhite;
+
+  // No control is a tab stop, so the order only keeps the layout's.
+  BtnClose->SetTabOrder(0);
+  FlatTitlebar1->SetTabOrder(1);
+  Panel2->SetTabOrder(2);
+  Panel1->SetTabOrder(3);
+}
+
+void TfrmFanletAbout::FormCreate(TComponent&) {
+  // The hand of every control of the program from now on; without it, the arrow.
+  Screen->SetCursors(crHandPoint, static_cast<HCURSOR>(::LoadImageW(::GetModuleHandleW(nullptr), L"CURSOR_1",
+                                                                    IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE)));
+  Panel2->SetColor(clFanletWindow);
+  SetColor(clFanletWindow);
+  ShowMemoryStatus();
+}
+
+void TfrmFanletAbout::ShowMemoryStatus() {
+  // The 64-bit call: the 32-bit one stops counting at 4 GB.
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof(status);
+  ::GlobalMemoryStatusEx(&status);
+  Label7->SetCaption(core::MemoryFigure(status.ullTotalPhys));
+}
+
+void TfrmFanletAbout::ShellExecuteOpen(HWND parent, const std::wstring& file, int show) {
+  ::ShellExecuteW(parent, nullptr, file.c_str(), nullptr, nullptr, show);
+}
+
+void TfrmFanletAbout::Label5Click(TComponent&) {
+  // Silent, and the window stays open; a link the shell cannot open is ignored.
+  if (ShellOpen) ShellOpen(Application->Handle(), L"mailto: " + EMailAddress + L"?subject=QENFanlet", SW_SHOWNORMAL);
+}
+
+void TfrmFanletAbout::BtnCloseClick(TComponent&) {
+  FlatSound1->Play();
+  Close();
+}
+
+void TfrmFanletAbout::FormKeyDown(TComponent&, WORD& key, UINT) {
+  // Escape with any modifiers; the key goes on to the focused control.
+  if (key == VK_ESCAPE) {
+    FlatSound1->Play();
+    Close();
+  }
+}
