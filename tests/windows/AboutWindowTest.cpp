@@ -121,6 +121,7 @@ TEST_F(AboutWindow, OkTheCloseButtonAndEscapeWithAnyModifiersCloseItWithTheClick
       {"Escape", [](TfrmFanletAbout&) { PressKey(VK_ESCAPE); }},
       {"Shift+Escape", [](TfrmFanletAbout&) { PressKey(VK_ESCAPE, {VK_SHIFT}); }},
       {"Ctrl+Escape", [](TfrmFanletAbout&) { PressKey(VK_ESCAPE, {VK_CONTROL}); }},
+      {"Alt+Escape", [](TfrmFanletAbout&) { PressKey(VK_ESCAPE, {VK_MENU}); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
