@@ -57,6 +57,8 @@ void BoldLabel(TLabel& l, const wchar_t* caption) {
 
 TfrmFanletMain::TfrmFanletMain(TComponent* owner) : TForm(owner, L"frmFanletMain") {
   CreateLayout();
+  // Takes over OnShow, OnCloseQuery and OnDestroy before FormCreate runs.
+  rxRegistry->Loaded();
   DoCreate();
   HandleNeeded();
 }
@@ -79,6 +81,14 @@ void TfrmFanletMain::CreateLayout() {
   BoldLabel(*Label3, L"Overwrite:");
   Label3->SetHint(kOverwriteHint);
   Label3->SetShowHint(true);
+
+  rxRegistry = &TComponent::Create<TFormStorage>(*this, L"rxRegistry");
+  rxRegistry->IniFileName = L"Software\\QEN\\QENFanlet";
+  rxRegistry->IniSection = L"Main";
+  rxRegistry->Options = fpState | fpPosition;
+  rxRegistry->Version = 0;
+  rxRegistry->StoredProps = {L"BrowseFileDlg.InitialDir", L"BrowseFileDlg.FileName", L"BrowseFolderDlg.Selection",
+                             L"edFolder.Text",            L"edFile.Text",            L"cbOverWrite.Checked"};
 
   BrowseFileDlg = &TComponent::Create<TOpenDialog>(*this, L"BrowseFileDlg");
   BrowseFileDlg->Title = L"Open";

@@ -9,6 +9,7 @@
 #include "look/TFlatSound.h"
 #include "look/TFlatTitlebar.h"
 #include "ui/TForm.h"
+#include "ui/TFormStorage.h"
 #include "ui/TLabel.h"
 #include "ui/TOpenDialog.h"
 #include "ui/TdfsBrowseDirectoryDlg.h"
@@ -21,6 +22,7 @@ class TfrmFanletMain : public ui::TForm {
   ui::TLabel* Label1;
   ui::TLabel* Label2;
   ui::TLabel* Label3;
+  ui::TFormStorage* rxRegistry;
   ui::TOpenDialog* BrowseFileDlg;
   ui::TdfsBrowseDirectoryDlg* BrowseFolderDlg;
   look::TFlatButton* BtnBrowseFile;

@@ -1,10 +1,20 @@
 // Entry point of the Windows test programs: the application object as the program has it.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "ui/TApplication.h"
+
+namespace {
+// Main windows remember their settings; no test sees what an earlier one left behind.
+class FirstRunForEveryTest : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override { testing_support::ForgetRememberedSettings(); }
+  void OnTestProgramEnd(const testing::UnitTest&) override { testing_support::ForgetRememberedSettings(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new FirstRunForEveryTest);
   ui::Application->Initialize();
   ui::Application->SetTitle(L"QENFanlet");
   const int result = RUN_ALL_TESTS();

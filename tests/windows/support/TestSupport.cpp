@@ -228,6 +228,8 @@ void CALLBACK WhenWindowAppears::Tick(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
+void ForgetRememberedSettings() { ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QEN"); }
+
 std::wstring TextOf(HWND wnd) {
   wchar_t buf[1024] = {};
   ::GetWindowTextW(wnd, buf, 1024);

@@ -63,6 +63,10 @@ class WhenWindowAppears {
   bool running_ = false;
 };
 
+// Deletes what the program remembers in the registry (HKCU\Software\QEN), so that the next
+// main window starts as on a first run. Every test starts this way.
+void ForgetRememberedSettings();
+
 // Window text and class name.
 std::wstring TextOf(HWND wnd);
 std::wstring ClassOf(HWND wnd);
