@@ -105,10 +105,9 @@ ShowState ShowStateFromShowCmd(int showCmd, ShowState start) {
   }
 }
 
-int SaturatingAdd(int origin, int size) {
+std::optional<int> CheckedAdd(int origin, int size) {
   const long long sum = static_cast<long long>(origin) + size;
-  if (sum > INT_MAX) return INT_MAX;
-  if (sum < INT_MIN) return INT_MIN;
+  if (sum > INT_MAX || sum < INT_MIN) return std::nullopt;
   return static_cast<int>(sum);
 }
 

@@ -44,8 +44,8 @@ enum class ShowState { Normal, Minimized, Maximized };
 // anything else keeps `start`.
 ShowState ShowStateFromShowCmd(int showCmd, ShowState start);
 
-// `origin + size` without overflow: a window placed at the far end of the coordinate range
-// ends there rather than wrapping round.
-int SaturatingAdd(int origin, int size);
+// `origin + size`, or nothing when the sum lies outside the range of int (a position stored
+// at the far end of the range gives no rectangle at all).
+std::optional<int> CheckedAdd(int origin, int size);
 
 }  // namespace core

@@ -164,11 +164,15 @@ void TFormStorage::RestorePlacement(const RegistryKey& section) {
     const int ppi = ReadInteger(section, L"PixelsPerInch", Screen->PixelsPerInch());
 
     if ((!minMax.empty() || !norm.empty()) && ppi == Screen->PixelsPerInch()) {
-      // Borderless: the window keeps its own size wherever it is placed.
+      // Borderless: the window keeps its own size wherever it is placed. A stored corner so far
+      // out that the window's far edge is past the coordinate range places nothing.
       RECT& r = wp.rcNormalPosition;
-      r.right = core::SaturatingAdd(r.left, width);
-      r.bottom = core::SaturatingAdd(r.top, height);
-      if (r.right > r.left) {
+      const auto right = core::CheckedAdd(r.left, width), bottom = core::CheckedAdd(r.top, height);
+      if (right && bottom) {
+        r.right = *right;
+        r.bottom = *bottom;
+      }
+      if (right && bottom && r.right > r.left) {
         if (form_->Position() == TPosition::poScreenCenter || form_->Position() == TPosition::poDesktopCenter) {
           form_->SetPosition(TPosition::poDesigned);
         }

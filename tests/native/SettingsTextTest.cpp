@@ -117,13 +117,14 @@ TEST(ShowStateFromShowCmd, MapsTheSystemsShowCommands) {
   }
 }
 
-TEST(SaturatingAdd, StopsAtTheEndsOfTheRange) {
-  EXPECT_EQ(core::SaturatingAdd(10, 362), 372);
-  EXPECT_EQ(core::SaturatingAdd(-400, 362), -38);
-  EXPECT_EQ(core::SaturatingAdd(INT_MAX, 362), INT_MAX);
-  EXPECT_EQ(core::SaturatingAdd(INT_MAX - 100, 362), INT_MAX);
-  EXPECT_EQ(core::SaturatingAdd(INT_MIN, -1), INT_MIN);
-  EXPECT_EQ(core::SaturatingAdd(INT_MIN, 362), INT_MIN + 362);
+TEST(CheckedAdd, GivesNothingOutsideTheRangeOfInt) {
+  EXPECT_EQ(core::CheckedAdd(10, 362), 372);
+  EXPECT_EQ(core::CheckedAdd(-400, 362), -38);
+  EXPECT_EQ(core::CheckedAdd(INT_MAX - 362, 362), INT_MAX);
+  EXPECT_EQ(core::CheckedAdd(INT_MAX, 362), std::nullopt);
+  EXPECT_EQ(core::CheckedAdd(INT_MAX - 100, 362), std::nullopt);
+  EXPECT_EQ(core::CheckedAdd(INT_MIN, -1), std::nullopt);
+  EXPECT_EQ(core::CheckedAdd(INT_MIN, 362), INT_MIN + 362);
 }
 
 // --- Arbitrary text: registry values may hold anything. The parsers must never fail and must

@@ -314,6 +314,15 @@ TEST_F(RememberedSettings, CloseThroughTheSystemSavesAtTheCloseQueryWithVisibleZ
   EXPECT_EQ(ValuesOf(kMainKey).size(), 15u);
 }
 
+TEST_F(RememberedSettings, SessionEndQuerySavesWhileTheSessionStillRuns) {
+  Start();
+  form->edFile->SetText(L"C:\\f.txt");
+  EXPECT_EQ(::SendMessageW(form->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+  EXPECT_EQ(Stored(L"Visible"), L"0");
+  EXPECT_EQ(Stored(L"edFile_Text"), L"C:\\f.txt");
+  EXPECT_EQ(ValuesOf(kMainKey).size(), 15u);
+}
+
 TEST_F(RememberedSettings, MinimisedEndIsRememberedAndTheNextStartMinimisesTheApplication) {
   Start();
   ClickControl(*form->SysMinBtn);
@@ -392,6 +401,19 @@ TEST_F(RememberedSettings, PositionSavedAtThisScreenSizeWinsOverThePlainOne) {
         EXPECT_EQ(Stored(name), text);
       }
     }
+  }
+}
+
+TEST_F(RememberedSettings, PositionWhoseWindowWouldEndPastTheCoordinateRangeIsNotApplied) {
+  for (const wchar_t* norm : {L"2147483647,5", L"2147483600,5,0,0", L"5,2147483600"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(norm)));
+    ForgetRememberedSettings();
+    Put(L"NormPos", norm);
+    Put(L"edFile_Text", L"C:\\x.txt");
+    Start();
+    ExpectCentred();
+    EXPECT_EQ(form->edFile->Text(), L"C:\\x.txt");
+    End();
   }
 }
 
