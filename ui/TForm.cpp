@@ -152,7 +152,14 @@ bool TForm::PreviewKeyDown(WORD& key, UINT shift) {
 
 void TForm::Paint(HDC dc) {
   TWinControl::Paint(dc);
-  if (OnPaint) OnPaint(*this);
+  if (!OnPaint) return;
+  struct CanvasScope {
+    HDC& canvas;
+    HDC previous;
+    CanvasScope(HDC& c, HDC dc) : canvas(c), previous(c) { canvas = dc; }
+    ~CanvasScope() { canvas = previous; }
+  } scope(canvas_, dc);
+  OnPaint(*this);
 }
 
 void TForm::Activated(bool active) {
@@ -167,8 +174,11 @@ void TForm::Activated(bool active) {
 LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_ACTIVATE: {
+      // The system sends only these three states; any other value is no activation change.
+      const WORD state = LOWORD(wp);
+      if (state != WA_INACTIVE && state != WA_ACTIVE && state != WA_CLICKACTIVE) return 0;
       const LRESULT r = DefaultHandler(msg, wp, lp);
-      Activated(LOWORD(wp) != WA_INACTIVE);
+      Activated(state != WA_INACTIVE);
       return r;
     }
     case WM_CLOSE:

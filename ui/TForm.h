@@ -50,6 +50,9 @@ class TForm : public TWinControl {
   TNotifyEvent OnPaint;
   TKeyEvent OnKeyDown;
 
+  // The device context being painted while OnPaint runs (the window's canvas); null otherwise.
+  HDC Canvas() const { return canvas_; }
+
   // Runs OnCreate; a derived form calls it at the end of its constructor, once its layout exists.
   void DoCreate();
 
@@ -91,6 +94,7 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   bool shown_ = false;
+  HDC canvas_ = nullptr;
 };
 
 }  // namespace ui

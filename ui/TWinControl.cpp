@@ -366,6 +366,36 @@ LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return DefaultHandler(msg, wp, lp);
 }
 
+int TWinControl::AddMessageObserver(MessageObserver observer) {
+  const int id = nextObserverId_++;
+  observers_.push_back(std::make_shared<Observer>(Observer{id, std::move(observer)}));
+  return id;
+}
+
+void TWinControl::RemoveMessageObserver(int id) {
+  for (auto it = observers_.begin(); it != observers_.end(); ++it) {
+    if ((*it)->id == id) {
+      (*it)->removed = true;  // a notification in progress skips it from now on
+      observers_.erase(it);
+      return;
+    }
+  }
+}
+
+void TWinControl::NotifyObservers(UINT msg, WPARAM wp, LPARAM lp) {
+  // A copy: an observer may add or remove observers while it runs.
+  const std::vector<std::shared_ptr<Observer>> list = observers_;
+  for (const auto& o : list) {
+    if (o->removed) continue;
+    // One failing observer neither keeps the message from the window nor from the others.
+    try {
+      o->notify(msg, wp, lp);
+    } catch (...) {
+      Application->HandleException();
+    }
+  }
+}
+
 LRESULT CALLBACK TWinControl::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   TWinControl* self = FromHandle(wnd);
   if (!self) return ::DefWindowProcW(wnd, msg, wp, lp);
@@ -378,6 +408,7 @@ LRESULT CALLBACK TWinControl::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) 
   }
   // No exception crosses the window procedure: it goes to the application's error box.
   try {
+    if (!self->observers_.empty()) self->NotifyObservers(msg, wp, lp);
     return self->HandleMessage(msg, wp, lp);
   } catch (...) {
     Application->HandleException();

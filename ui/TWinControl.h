@@ -3,6 +3,8 @@
 // Paint(HDC) into an off-screen bitmap, child controls, tab order, focus and keyboard input.
 #include <windows.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "ui/TControl.h"
@@ -63,6 +65,13 @@ class TWinControl : public TControl {
 
   // Window messages, after the subclass of the window procedure.
   virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+
+  // Observers see every message of this window before HandleMessage does, in the order they
+  // were added; they can neither change the message nor its result. This lets a control follow
+  // the state of another window (a title strip its form's activation) without subclassing it.
+  using MessageObserver = std::function<void(UINT msg, WPARAM wp, LPARAM lp)>;
+  int AddMessageObserver(MessageObserver observer);  // returns the id to remove it with
+  void RemoveMessageObserver(int id);
   LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
 
   // Draws the whole control (with its graphic children) into `dc` at its origin.
@@ -90,6 +99,7 @@ class TWinControl : public TControl {
   LRESULT MouseMessage(UINT msg, WPARAM wp, LPARAM lp);
   void OnPaintMessage();
   bool OnSetCursor(WPARAM wp, LPARAM lp);
+  void NotifyObservers(UINT msg, WPARAM wp, LPARAM lp);
 
   HWND hwnd_ = nullptr;
   WNDPROC defProc_ = nullptr;  // the system procedure of a subclassed system control
@@ -97,6 +107,13 @@ class TWinControl : public TControl {
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;
   TControl* mouseCapture_ = nullptr;  // graphic child holding the mouse
+  struct Observer {
+    int id;
+    MessageObserver notify;
+    bool removed = false;
+  };
+  std::vector<std::shared_ptr<Observer>> observers_;
+  int nextObserverId_ = 1;
 };
 
 }  // namespace ui
