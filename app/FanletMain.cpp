@@ -1,6 +1,7 @@
 #include "app/FanletMain.h"
 
 #include "app/FanletAbout.h"
+#include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
 using namespace ui;
@@ -70,6 +71,9 @@ void TfrmFanletMain::CreateLayout() {
   SetColor(clBtnFace);
   SetHint(L"QENFanlet");
   OnCreate = [this](TComponent& s) { FormCreate(s); };
+  OnPaint = [this](TComponent& s) { FormPaint(s); };
+  OnActivate = [this](TComponent& s) { FormActivate(s); };
+  OnDeactivate = [this](TComponent& s) { FormDeactivate(s); };
 
   Panel12 = &Place<TFlatPanel>(*this, L"Panel12", *this, 8, 32, 272, 161);
   Panel12->SetParentColor(true);
@@ -185,6 +189,35 @@ void TfrmFanletMain::CreateLayout() {
 }
 
 void TfrmFanletMain::FormCreate(TComponent&) { SetColor(clFanletWindow); }
+
+void TfrmFanletMain::FormPaint(TComponent&) {
+  // The one-pixel outline on the outermost ring; the hollow brush leaves the inside alone.
+  HDC dc = Canvas();
+  ScopedSelect pen(dc, ::GetStockObject(BLACK_PEN));
+  ScopedSelect brush(dc, ::GetStockObject(HOLLOW_BRUSH));
+  ::Rectangle(dc, 0, 0, Width(), Height());
+}
+
+// Repainting without erasing keeps the window from flickering on activation.
+void TfrmFanletMain::FormActivate(TComponent&) { ::InvalidateRect(Handle(), nullptr, FALSE); }
+
+void TfrmFanletMain::FormDeactivate(TComponent&) { ::InvalidateRect(Handle(), nullptr, FALSE); }
+
+void TfrmFanletMain::ActivationMessage(WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case WA_INACTIVE: FormDeactivate(*this); break;
+    case WA_ACTIVE:
+    case WA_CLICKACTIVE: FormActivate(*this); break;
+    default: break;
+  }
+}
+
+LRESULT TfrmFanletMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  // The form's default activation handling still runs afterwards: it puts the focus back
+  // on the active control.
+  if (msg == WM_ACTIVATE) ActivationMessage(wp);
+  return TForm::HandleMessage(msg, wp, lp);
+}
 
 void TfrmFanletMain::BtnCloseClick(TComponent&) {
   FlatSound1->Play();

@@ -45,6 +45,13 @@ class TfrmFanletMain : public ui::TForm {
   void BtnAboutClick(ui::TComponent& sender);
   void BtnBrowseFolderClick(ui::TComponent& sender);
   void BtnBrowseFileClick(ui::TComponent& sender);
+  void FormPaint(ui::TComponent& sender);
+  void FormActivate(ui::TComponent& sender);
+  void FormDeactivate(ui::TComponent& sender);
+  // WM_ACTIVATE, by its activation state (the low word of wParam).
+  void ActivationMessage(WPARAM wParam);
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  private:
   void CreateLayout();
