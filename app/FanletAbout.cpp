@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "core/MemoryFigure.h"
+#include "ui/Scoped.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -57,6 +58,9 @@ void TfrmFanletAbout::CreateLayout() {
   SetKeyPreview(true);
   OnCreate = [this](TComponent& s) { FormCreate(s); };
   OnKeyDown = [this](TComponent& s, WORD& key, UINT shift) { FormKeyDown(s, key, shift); };
+  OnPaint = [this](TComponent& s) { FormPaint(s); };
+  OnActivate = [this](TComponent& s) { FormActivate(s); };
+  OnDeactivate = [this](TComponent& s) { FormDeactivate(s); };
 
   FlatTitlebar1 = &Place<TFlatTitlebar>(*this, L"FlatTitlebar1", *this, 0, 0, 350, 19);
   FlatTitlebar1->SetCaption(L"About");
@@ -184,4 +188,41 @@ void TfrmFanletAbout::FormKeyDown(TComponent&, WORD& key, UINT) {
     FlatSound1->Play();
     Close();
   }
+}
+
+void TfrmFanletAbout::FormPaint(TComponent&) {
+  // The one-pixel outline on the outermost ring; the hollow brush leaves the inside alone.
+  HDC dc = Canvas();
+  ScopedSelect pen(dc, ::GetStockObject(BLACK_PEN));
+  ScopedSelect brush(dc, ::GetStockObject(HOLLOW_BRUSH));
+  ::Rectangle(dc, 0, 0, Width(), Height());
+}
+
+// The close glyph follows the window's activation like the caption does; the repaint does
+// not erase, so the window does not flicker.
+void TfrmFanletAbout::FormActivate(TComponent&) {
+  BtnSysClose->GetFont().color = clWhite;
+  BtnSysClose->FontChanged();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TfrmFanletAbout::FormDeactivate(TComponent&) {
+  BtnSysClose->GetFont().color = clFanletInactive;
+  BtnSysClose->FontChanged();
+  ::InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void TfrmFanletAbout::ActivationMessage(WPARAM wParam) {
+  switch (LOWORD(wParam)) {
+    case WA_INACTIVE: FormDeactivate(*this); break;
+    case WA_ACTIVE:
+    case WA_CLICKACTIVE: FormActivate(*this); break;
+    default: break;
+  }
+}
+
+LRESULT TfrmFanletAbout::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  // The form's default activation handling still runs afterwards.
+  if (msg == WM_ACTIVATE) ActivationMessage(wp);
+  return TForm::HandleMessage(msg, wp, lp);
 }

@@ -44,6 +44,13 @@ class TfrmFanletAbout : public ui::TForm {
   void Label5Click(ui::TComponent& sender);
   void BtnCloseClick(ui::TComponent& sender);
   void FormKeyDown(ui::TComponent& sender, WORD& key, UINT shift);
+  void FormPaint(ui::TComponent& sender);
+  void FormActivate(ui::TComponent& sender);
+  void FormDeactivate(ui::TComponent& sender);
+  // WM_ACTIVATE, by its activation state (the low word of wParam).
+  void ActivationMessage(WPARAM wParam);
+
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // Hands a document to the shell's open call: parent window, the text, the show command.
   // Replaceable, so that a test can see the mail link without a mail program opening.
