@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "app/FanletAbout.h"
 #include "app/FanletMain.h"
 #include "look/TFlatTitlebar.h"
 #include "ui/Exception.h"
@@ -116,6 +117,75 @@ RECT Offset(RECT r, int dx, int dy) {
   return r;
 }
 
+// A window's paint handler drawn over a pattern in which no pixel is black, so that every
+// pixel it touches shows: the ring must turn black and nothing else change.
+void ExpectOutlineOnly(ui::TForm& form, const std::function<void(ui::TComponent&)>& handler) {
+  const int w = form.Width(), h = form.Height();
+  auto pattern = [](int x, int y) -> COLORREF { return RGB(1 + x % 250, 1 + y % 250, 1 + (x * 7 + y * 3) % 250); };
+  std::vector<DWORD> bits(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF c = pattern(x, y);
+      bits[static_cast<size_t>(y) * w + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  const ui::TNotifyEvent saved = form.OnPaint;
+  form.OnPaint = [&](ui::TComponent& sender) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(form.Canvas(), 0, 0, w, h, 0, 0, 0, h, bits.data(), &bi, DIB_RGB_COLORS);
+    handler(sender);
+  };
+  const Pixels p = Pixels::OfControl(form.Handle());
+  form.OnPaint = saved;
+  ASSERT_EQ(p.Width(), w);
+  ASSERT_EQ(p.Height(), h);
+  // Labels and pictures are painted by the window after its handler: their places are theirs.
+  std::vector<RECT> graphic;
+  for (ui::TControl* c : form.Controls())
+    if (!c->IsWindowed() && c->Visible()) graphic.push_back(c->BoundsRect());
+  int ringWrong = 0, insideTouched = 0, compared = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool ring = x == 0 || x == w - 1 || y == 0 || y == h - 1;
+      const bool underGraphic = std::any_of(graphic.begin(), graphic.end(), [&](const RECT& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      });
+      if (ring) ringWrong += p.At(x, y) != kBlack;
+      else if (!underGraphic) insideTouched += p.At(x, y) != pattern(x, y), ++compared;
+    }
+  }
+  EXPECT_GT(compared, (w - 2) * (h - 2) / 2);
+  EXPECT_EQ(ringWrong, 0);
+  EXPECT_EQ(insideTouched, 0);
+}
+
+// The caption colour on the screen, left of the system buttons: one of the two text colours,
+// never both; CLR_INVALID otherwise. Read from the screen, so a missing repaint shows.
+COLORREF CaptionColourOf(TFlatTitlebar& strip) {
+  PumpUntilIdle();
+  const Pixels p = Pixels::OfWindow(strip.Handle());
+  const RECT caption{0, 0, strip.Width() - 35, strip.Height()};
+  const int white = Count(p, kWhite, caption), grey = Count(p, kInactive, caption);
+  if (white > 0 && grey == 0) return kWhite;
+  if (grey > 0 && white == 0) return kInactive;
+  return CLR_INVALID;
+}
+
+// The colour of a system button's glyph in the same way.
+COLORREF GlyphColourOf(TFlatButton& b) {
+  PumpUntilIdle();
+  const Pixels p = Pixels::OfWindow(b.Handle());
+  const int white = Count(p, kWhite, {1, 1, 16, 16}), grey = Count(p, kInactive, {1, 1, 16, 16});
+  if (white > 0 && grey == 0) return kWhite;
+  if (grey > 0 && white == 0) return kInactive;
+  return CLR_INVALID;
+}
+
 class MainFrame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,15 +200,7 @@ class MainFrame : public ::testing::Test {
     ui::TComponent::Free(form);
     PumpUntilIdle();
   }
-  // The strip's caption colour as drawn: one of the two text colours, never both.
-  COLORREF CaptionColour() {
-    PumpUntilIdle();
-    const Pixels p = Pixels::OfControl(strip->Handle());
-    const int white = Count(p, kWhite, {0, 0, 320, 19}), grey = Count(p, kInactive, {0, 0, 320, 19});
-    if (white > 0 && grey == 0) return kWhite;
-    if (grey > 0 && white == 0) return kInactive;
-    return CLR_INVALID;
-  }
+  COLORREF CaptionColour() { return CaptionColourOf(*strip); }
   TfrmFanletMain* form = nullptr;
   TFlatTitlebar* strip = nullptr;
 };
@@ -161,36 +223,7 @@ TEST_F(MainFrame, OutlineLiesOnTheOutermostRingAndTheWindowIsDrawnOverTheBackgro
 }
 
 TEST_F(MainFrame, PaintHandlerChangesOnlyTheRing) {
-  // Under the handler lies a pattern in which no pixel is black: every pixel it touches shows.
-  auto pattern = [](int x, int y) -> COLORREF { return RGB(1 + x % 250, 1 + y % 250, 1 + (x * 7 + y * 3) % 250); };
-  std::vector<DWORD> bits(362 * 203);
-  for (int y = 0; y < 203; ++y)
-    for (int x = 0; x < 362; ++x) {
-      const COLORREF c = pattern(x, y);
-      bits[y * 362 + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    }
-  form->OnPaint = [&](ui::TComponent& sender) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = 362;
-    bi.bmiHeader.biHeight = -203;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    ::SetDIBitsToDevice(form->Canvas(), 0, 0, 362, 203, 0, 0, 0, 203, bits.data(), &bi, DIB_RGB_COLORS);
-    form->FormPaint(sender);
-  };
-  const Pixels p = Pixels::OfControl(form->Handle());
-  int ringWrong = 0, insideTouched = 0;
-  for (int y = 0; y < 203; ++y) {
-    for (int x = 0; x < 362; ++x) {
-      const bool ring = x == 0 || x == 361 || y == 0 || y == 202;
-      if (ring) ringWrong += p.At(x, y) != kBlack;
-      else insideTouched += p.At(x, y) != pattern(x, y);
-    }
-  }
-  EXPECT_EQ(ringWrong, 0);
-  EXPECT_EQ(insideTouched, 0);
+  ExpectOutlineOnly(*form, [&](ui::TComponent& sender) { form->FormPaint(sender); });
 }
 
 TEST_F(MainFrame, OnTheScreenTheOutlineShowsBelowTheStripAndTheStripIsBlack) {
@@ -241,11 +274,8 @@ TEST_F(MainFrame, CaptionFollowsEachActivationStateAndIgnoresOthers) {
     ::SendMessageW(form->Handle(), WM_ACTIVATE, s.wp, 0);
     EXPECT_EQ(CaptionColour(), s.caption) << "wParam " << std::hex << s.wp;
     // The main window's system glyphs stay white whatever the caption does.
-    for (TFlatButton* b : {form->SysMinBtn, form->SysCloseBtn}) {
-      const Pixels g = Pixels::OfControl(b->Handle());
-      EXPECT_GT(Count(g, kWhite, {1, 1, 16, 16}), 4) << Narrow(b->Name()) << " wParam " << s.wp;
-      EXPECT_EQ(Count(g, kInactive, {1, 1, 16, 16}), 0);
-    }
+    EXPECT_EQ(GlyphColourOf(*form->SysMinBtn), kWhite) << "wParam " << s.wp;
+    EXPECT_EQ(GlyphColourOf(*form->SysCloseBtn), kWhite) << "wParam " << s.wp;
   }
 }
 
@@ -259,11 +289,8 @@ TEST_F(MainFrame, AnotherWindowTakesTheActivationAndAClickBringsItBackWithTheFoc
   other.Show();
   EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == other.Handle(); }));
   EXPECT_EQ(CaptionColour(), kInactive);
-  for (TFlatButton* b : {form->SysMinBtn, form->SysCloseBtn}) {
-    const Pixels g = Pixels::OfControl(b->Handle());
-    EXPECT_GT(Count(g, kWhite), 4);
-    EXPECT_EQ(Count(g, kInactive, {1, 1, 16, 16}), 0);
-  }
+  EXPECT_EQ(GlyphColourOf(*form->SysMinBtn), kWhite);
+  EXPECT_EQ(GlyphColourOf(*form->SysCloseBtn), kWhite);
 
   // A click on the window's bare background activates it again.
   ClickAt(form->Handle(), {320, 60});
@@ -711,6 +738,161 @@ TEST_F(BareStrip, RepaintsWhenCaptionFontOrAColourChangesAndNotForTheSameColour)
   for (int y = 0; y < 19; ++y)
     for (int x = 0; x < 362; ++x) greenish += GetGValue(p.At(x, y)) > GetRValue(p.At(x, y)) + 0x60;
   EXPECT_GT(greenish, 0);
+}
+
+// ---- The About window ----
+
+bool IsAboutWindow(HWND w) {
+  return dynamic_cast<TfrmFanletAbout*>(ui::TWinControl::FromHandle(w)) != nullptr && ::IsWindowVisible(w);
+}
+
+class AboutFrame : public MainFrame {
+ protected:
+  // Presses About like a user and runs `inside` once the About window is active; a window
+  // that `inside` leaves open is cancelled, and the test fails. Returns whether it showed.
+  bool WithAbout(const std::function<void(TfrmFanletAbout&)>& inside) {
+    WhenWindowAppears when(IsAboutWindow, [&](HWND w) {
+      auto* about = dynamic_cast<TfrmFanletAbout*>(ui::TWinControl::FromHandle(w));
+      EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == about->Handle(); }));
+      inside(*about);
+      if (frmFanletAbout == about && about->ModalResult() == ui::mrNone) {
+        ADD_FAILURE() << "the About window is still open";
+        about->SetModalResult(ui::mrCancel);
+      }
+    });
+    ClickControl(*form->BtnAbout);
+    return when.Fired();
+  }
+};
+
+TEST_F(AboutFrame, OpeningAboutGreysTheMainCaptionAndClosingItWhitensItAgain) {
+  form->SetBounds(20, 20, 362, 203);  // clear of the centred About window, to be seen on the screen
+  ASSERT_EQ(CaptionColour(), kWhite);
+  COLORREF mainCaption = 0, minGlyph = 0, closeGlyph = 0, aboutCaption = 0, aboutGlyph = 0;
+  ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
+    mainCaption = CaptionColour();
+    minGlyph = GlyphColourOf(*form->SysMinBtn);
+    closeGlyph = GlyphColourOf(*form->SysCloseBtn);
+    aboutCaption = CaptionColourOf(*about.FlatTitlebar1);
+    aboutGlyph = GlyphColourOf(*about.BtnSysClose);
+    EXPECT_EQ(about.Width(), 350);
+    EXPECT_EQ(about.Height(), 312);
+    ExpectOutlineOnly(about, [&](ui::TComponent& sender) { about.FormPaint(sender); });
+    ClickControl(*about.BtnSysClose);
+  }));
+  EXPECT_EQ(mainCaption, kInactive);
+  EXPECT_EQ(minGlyph, kWhite);
+  EXPECT_EQ(closeGlyph, kWhite);
+  EXPECT_EQ(aboutCaption, kWhite);
+  EXPECT_EQ(aboutGlyph, kWhite);
+  EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == form->Handle(); }));
+  EXPECT_EQ(CaptionColour(), kWhite);
+}
+
+TEST_F(AboutFrame, AboutCaptionAndCloseGlyphFollowItsActivationTogether) {
+  form->SetBounds(20, 20, 362, 203);  // clear of the centred About window
+  ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
+    EXPECT_EQ(CaptionColourOf(*about.FlatTitlebar1), kWhite);
+    EXPECT_EQ(GlyphColourOf(*about.BtnSysClose), kWhite);
+
+    // The strip hears of the change before the window recolours the glyph.
+    std::vector<ui::TColor> glyphWhenStripHeard;
+    about.FlatTitlebar1->OnActivate = [&](ui::TComponent&) { glyphWhenStripHeard.push_back(about.BtnSysClose->GetFont().color); };
+    about.FlatTitlebar1->OnDeactivate = about.FlatTitlebar1->OnActivate;
+    struct Step {
+      WPARAM wp;
+      COLORREF colour;
+    } steps[] = {
+        {WA_INACTIVE, kInactive}, {3, kInactive}, {WA_CLICKACTIVE, kWhite}, {0x7FFF, kWhite},
+        {MAKEWPARAM(WA_INACTIVE, 1), kInactive}, {WA_ACTIVE, kWhite},
+    };
+    for (const Step& s : steps) {
+      ::SendMessageW(about.Handle(), WM_ACTIVATE, s.wp, 0);
+      EXPECT_EQ(CaptionColourOf(*about.FlatTitlebar1), s.colour) << "wParam " << std::hex << s.wp;
+      EXPECT_EQ(GlyphColourOf(*about.BtnSysClose), s.colour) << "wParam " << std::hex << s.wp;
+    }
+    const std::vector<ui::TColor> before{ui::clWhite, ui::clFanletInactive, ui::clWhite, ui::clFanletInactive};
+    EXPECT_EQ(glyphWhenStripHeard, before);
+    about.FlatTitlebar1->OnActivate = nullptr;
+    about.FlatTitlebar1->OnDeactivate = nullptr;
+
+    // Another window takes the activation, and a click on the About window brings it back.
+    ui::TForm& other = ui::TComponent::Create<ui::TForm>(*ui::Application, L"frmOther");
+    other.SetBounds(800, 20, 120, 80);
+    other.Show();
+    EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == other.Handle(); }));
+    EXPECT_EQ(CaptionColourOf(*about.FlatTitlebar1), kInactive);
+    EXPECT_EQ(GlyphColourOf(*about.BtnSysClose), kInactive);
+    EXPECT_EQ(CaptionColour(), kInactive) << "the main window stays inactive";
+    ClickAt(about.Handle(), {20, 150});
+    EXPECT_TRUE(WaitFor([&] { return ::GetActiveWindow() == about.Handle(); }));
+    EXPECT_EQ(CaptionColourOf(*about.FlatTitlebar1), kWhite);
+    EXPECT_EQ(GlyphColourOf(*about.BtnSysClose), kWhite);
+    ui::TComponent::Free(&other);
+    PressKey(VK_ESCAPE);
+  }));
+}
+
+TEST_F(AboutFrame, DraggingTheAboutStripMovesTheAboutWindow) {
+  ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
+    const RECT start = WindowRect(about.Handle());
+    const RECT mainStart = WindowRect(form->Handle());
+    const POINT press = ScreenPoint(about.FlatTitlebar1->Handle(), {40, 9});
+    PointerTo(press);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    PointerTo({press.x - 1, press.y + 1});
+    EXPECT_EQ(WindowRect(about.Handle()), Offset(start, -1, 1));
+    PointerTo({press.x + 30, press.y - 20});
+    EXPECT_EQ(WindowRect(about.Handle()), Offset(start, 30, -20));
+    Button(MOUSEEVENTF_LEFTUP);
+    EXPECT_EQ(WindowRect(form->Handle()), mainStart);
+    ClickControl(*about.BtnSysClose);
+  }));
+}
+
+// What a person sees: both windows on the screen, read back from it and saved beside the test.
+TEST_F(AboutFrame, ScreenShowsBothFramesInTheirColours) {
+  form->SetBounds(20, 20, 362, 203);  // clear of the centred About window
+  ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
+    ::UpdateWindow(form->Handle());
+    ::UpdateWindow(about.Handle());
+    PumpUntilIdle();
+    const RECT a = WindowRect(about.Handle());
+    const RECT m = WindowRect(form->Handle());
+    ASSERT_TRUE(a.top > m.bottom || a.left > m.right) << "the windows overlap";
+    const Pixels screen = Pixels::OfScreen({0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)});
+    screen.SaveBmp(L"frame_screenshot.bmp");
+    auto at = [&](const RECT& r, int x, int y) { return screen.At(r.left + x, r.top + y); };
+    auto count = [&](const RECT& r, COLORREF c, RECT area) {
+      ::OffsetRect(&area, r.left, r.top);
+      return Count(screen, c, area);
+    };
+    struct Window {
+      const char* name;
+      RECT rect;
+      COLORREF caption;
+      int buttonsLeft;  // where the system buttons begin on the strip
+    } windows[] = {{"main", m, kInactive, 327}, {"About", a, kWhite, 332}};
+    for (const Window& w : windows) {
+      SCOPED_TRACE(w.name);
+      const int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+      int outline = 0;
+      for (int y = 19; y < height; ++y) outline += (at(w.rect, 0, y) != kBlack) + (at(w.rect, width - 1, y) != kBlack);
+      for (int x = 0; x < width; ++x) outline += at(w.rect, x, height - 1) != kBlack;
+      EXPECT_EQ(outline, 0) << "outline pixels that are not black";
+      EXPECT_EQ(at(w.rect, 1, 150), kWindow);
+      EXPECT_EQ(at(w.rect, width - 2, height - 2), kWindow);
+      // The strip: black, with the caption in its colour and the glyphs white.
+      const RECT caption{0, 0, w.buttonsLeft, 19};
+      EXPECT_GT(count(w.rect, kBlack, caption), w.buttonsLeft * 19 * 3 / 4);
+      EXPECT_GT(count(w.rect, w.caption, caption), 0);
+      EXPECT_EQ(count(w.rect, w.caption == kWhite ? kInactive : kWhite, caption), 0);
+      const RECT glyphs{w.buttonsLeft, 1, width - 1, 18};
+      EXPECT_GT(count(w.rect, kWhite, glyphs), 8);
+      EXPECT_EQ(count(w.rect, kInactive, glyphs), 0);
+    }
+    ClickControl(*about.BtnSysClose);
+  }));
 }
 
 }  // namespace
