@@ -570,6 +570,14 @@ class BareStrip : public ::testing::Test {
   TFlatTitlebar* strip = nullptr;
 };
 
+int CaptionWidth(TFlatTitlebar& strip) {
+  ui::UniqueMemDc dc(::CreateCompatibleDC(nullptr));
+  ui::ScopedSelect f(dc.get(), strip.GetFont().Handle());
+  SIZE t{};
+  ::GetTextExtentPoint32W(dc.get(), strip.Caption().c_str(), static_cast<int>(strip.Caption().size()), &t);
+  return t.cx;
+}
+
 // A caption made of the strip's font's characters, exactly `width` pixels wide.
 std::wstring CaptionOfWidth(TFlatTitlebar& strip, int width) {
   ui::UniqueMemDc dc(::CreateCompatibleDC(nullptr));
@@ -594,14 +602,41 @@ std::wstring CaptionOfWidth(TFlatTitlebar& strip, int width) {
   return {};
 }
 
-TEST_F(BareStrip, CaptionIsCentredByHalvingWidthsSeparately) {
+int TextHeight(TFlatTitlebar& strip) {
   ui::UniqueMemDc dc(::CreateCompatibleDC(nullptr));
-  SIZE one{};
-  {
-    ui::ScopedSelect f(dc.get(), strip->GetFont().Handle());
-    ::GetTextExtentPoint32W(dc.get(), L"W", 1, &one);
-  }
-  const int th = one.cy;
+  ui::ScopedSelect f(dc.get(), strip.GetFont().Handle());
+  SIZE t{};
+  ::GetTextExtentPoint32W(dc.get(), L"W", 1, &t);
+  return t.cy;
+}
+
+// The strip's pixels against the caption drawn by hand at (x, y) in the inactive colour (the
+// bare form is never activated).
+void ExpectCaptionAt(TFlatTitlebar& strip, int x, int y) {
+  const std::wstring caption = strip.Caption();
+  const Pixels got = Pixels::OfControl(strip.Handle());
+  auto drawnAt = [&](int cx, int cy) {
+    return Render(strip.Width(), strip.Height(), [&](HDC d) {
+      RECT r{0, 0, strip.Width(), strip.Height()};
+      ::FillRect(d, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+      ui::ScopedSelect f(d, strip.GetFont().Handle());
+      ::SetBkMode(d, OPAQUE);
+      ::SetBkColor(d, kBlack);
+      ::SetTextColor(d, kInactive);
+      ::TextOutW(d, cx, cy, caption.c_str(), static_cast<int>(caption.size()));
+    });
+  };
+  EXPECT_EQ(Differences(got, drawnAt(x, y)), 0) << "caption not at " << x << "," << y;
+  EXPECT_GT(Differences(got, drawnAt(x - 1, y)), 0) << "the comparison must see a one-pixel shift";
+  EXPECT_GT(Differences(got, drawnAt(x, y - 1)), 0) << "the comparison must see a one-pixel shift";
+  EXPECT_GT(Count(got, kInactive), 0);
+  EXPECT_EQ(Count(got, kWhite), 0);
+}
+
+TEST_F(BareStrip, CaptionIsCentredByHalvingWidthsSeparately) {
+  // The strip's 19 rows: a 12- or 13-pixel text starts at row 9 - 6 = 3.
+  const int th = TextHeight(*strip);
+  ASSERT_TRUE(th == 12 || th == 13) << "text height " << th;
   struct Case {
     int stripWidth, textWidth, x;
   } cases[] = {
@@ -616,27 +651,26 @@ TEST_F(BareStrip, CaptionIsCentredByHalvingWidthsSeparately) {
     ASSERT_FALSE(caption.empty()) << "no caption of width " << c.textWidth;
     strip->SetBounds(0, 0, c.stripWidth, 19);
     strip->SetCaption(caption);
-    const Pixels got = Pixels::OfControl(strip->Handle());
-    auto drawnAt = [&](int x, int y) {
-      return Render(c.stripWidth, 19, [&](HDC d) {
-        RECT r{0, 0, c.stripWidth, 19};
-        ::FillRect(d, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        ui::ScopedSelect f(d, strip->GetFont().Handle());
-        ::SetBkMode(d, OPAQUE);
-        ::SetBkColor(d, kBlack);
-        ::SetTextColor(d, kInactive);  // never activated: the inactive colour
-        ::TextOutW(d, x, y, caption.c_str(), static_cast<int>(caption.size()));
-      });
-    };
-    const int y = 9 - th / 2;
-    EXPECT_EQ(Differences(got, drawnAt(c.x, y)), 0) << "width " << c.stripWidth << ", text " << c.textWidth;
-    EXPECT_GT(Differences(got, drawnAt(c.x - 1, y)), 0) << "the comparison must see a one-pixel shift";
-    EXPECT_GT(Count(got, kInactive), 0);
-    EXPECT_EQ(Count(got, kWhite), 0);
+    SCOPED_TRACE("strip " + std::to_string(c.stripWidth) + ", text " + std::to_string(c.textWidth));
+    ExpectCaptionAt(*strip, c.x, 3);
   }
-  // A 13-pixel text is placed at 9 - 6 = 3; this font's own height gives the same row.
-  EXPECT_EQ(19 / 2 - 13 / 2, 3);
-  EXPECT_EQ(19 / 2 - th / 2, 3) << "text height " << th;
+}
+
+TEST_F(BareStrip, CaptionHeightIsHalvedSeparatelyToo) {
+  // An even strip height with an odd text height tells h/2 - th/2 from (h - th)/2.
+  int th = 0;
+  for (int height = -10; height >= -20 && th % 2 == 0; --height) {
+    strip->GetFont().height = height;
+    strip->GetFont().Changed();
+    strip->FontChanged();
+    th = TextHeight(*strip);
+  }
+  ASSERT_EQ(th % 2, 1) << "no font height with an odd text height";
+  strip->SetBounds(0, 0, 200, th + 7);
+  strip->SetCaption(L"Fanlet");
+  const int h = th + 7;
+  ASSERT_NE(h / 2 - th / 2, (h - th) / 2);
+  ExpectCaptionAt(*strip, 100 - CaptionWidth(*strip) / 2, h / 2 - th / 2);
 }
 
 TEST_F(BareStrip, StartsInactiveAndFollowsItsFormBeforeTheFormDoes) {
