@@ -182,6 +182,8 @@ void TfrmFanletMain::CreateLayout() {
   BtnAbout->SetTabOrder(3);
   BtnRun->SetTabOrder(4);
 
+  FlatHint1 = &TComponent::Create<TFlatHint>(*this, L"FlatHint1");
+
   FlatSound1 = &TComponent::Create<TFlatSound>(*this, L"FlatSound1");
   FlatSound1->Event = TSoundEvent::seBtnClick;
 

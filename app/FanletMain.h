@@ -5,6 +5,7 @@
 #include "look/TFlatButton.h"
 #include "look/TFlatCheckBox.h"
 #include "look/TFlatEdit.h"
+#include "look/TFlatHint.h"
 #include "look/TFlatPanel.h"
 #include "look/TFlatSound.h"
 #include "look/TFlatTitlebar.h"
@@ -36,6 +37,7 @@ class TfrmFanletMain : public ui::TForm {
   look::TFlatButton* BtnClose;
   look::TFlatButton* BtnAbout;
   look::TFlatButton* BtnRun;
+  look::TFlatHint* FlatHint1;
   look::TFlatSound* FlatSound1;
 
   // Event handlers.

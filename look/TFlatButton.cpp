@@ -1,6 +1,7 @@
 #include "look/TFlatButton.h"
 
 #include "core/Accelerator.h"
+#include "ui/TScreen.h"
 
 namespace look {
 
@@ -9,6 +10,27 @@ using namespace ui;
 TFlatButton::TFlatButton(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
   SetParentColor(true);
   SetTabStop(false);
+  Hover().Add(this);
+}
+
+TFlatButton::~TFlatButton() { Hover().Remove(this); }
+
+HoverTimer& TFlatButton::Hover() {
+  static HoverTimer timer;
+  return timer;
+}
+
+void TFlatButton::PointerMoved() {
+  // Only while one of the program's windows is active; a held button keeps its state.
+  if (pressed_ || !Screen->ActiveForm()) return;
+  Hover().PointerHot(this);
+  SetHot(true);
+}
+
+bool TFlatButton::KeepsPointerHot() const {
+  if (pressed_) return true;
+  POINT pt;
+  return Handle() && ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == Handle();
 }
 
 void TFlatButton::SetGlyph(HBITMAP glyph) {
@@ -50,6 +72,7 @@ void TFlatButton::MouseDown(TMouseButton button, UINT, POINT, bool) {
 
 void TFlatButton::MouseMove(UINT, POINT pt) {
   if (pressed_) SetDown(Inside(pt));
+  PointerMoved();
 }
 
 void TFlatButton::MouseUp(TMouseButton, UINT, POINT pt) {

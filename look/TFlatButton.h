@@ -1,14 +1,16 @@
 #pragma once
 // Flat push button: a face, a one-pixel frame, a glyph above a caption with an accelerator.
 // Clicked by the left mouse button, by Space while focused, or by its accelerator letter.
+#include "look/HoverTimer.h"
 #include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
 namespace look {
 
-class TFlatButton : public ui::TWinControl {
+class TFlatButton : public ui::TWinControl, private HoverTimer::Client {
  public:
   TFlatButton(ui::TComponent* owner, std::wstring name);
+  ~TFlatButton() override;
 
   ui::TColor ColorFocused = 0xE1EAEB;  // #EBEAE1
   ui::TColor ColorDown = 0xC5D6D9;     // #D9D6C5
@@ -22,8 +24,11 @@ class TFlatButton : public ui::TWinControl {
 
   enum class State { Rest, Hot, Down };
   State VisualState() const;
-  bool Hot() const { return hot_; }
+  bool Hot() const override { return hot_; }
   void SetHot(bool hot);
+
+  // The hover timer shared by all flat buttons; it exists while any flat button does.
+  static HoverTimer& Hover();
 
   bool DialogChar(wchar_t ch) override;
   void Paint(HDC dc) override;
@@ -40,6 +45,10 @@ class TFlatButton : public ui::TWinControl {
  private:
   bool Inside(POINT pt) const { return pt.x >= 0 && pt.y >= 0 && pt.x < Width() && pt.y < Height(); }
   void SetDown(bool down);
+  // Hot tracking by the pointer (see HoverTimer).
+  void PointerMoved();
+  bool KeepsPointerHot() const override;
+  void PointerHotLost() override { SetHot(false); }
 
   ui::UniqueBitmap glyph_;
   bool hot_ = false;

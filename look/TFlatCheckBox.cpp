@@ -1,6 +1,7 @@
 #include "look/TFlatCheckBox.h"
 
 #include "ui/Scoped.h"
+#include "ui/TScreen.h"
 
 namespace look {
 
@@ -9,6 +10,28 @@ using namespace ui;
 TFlatCheckBox::TFlatCheckBox(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
   SetParentColor(true);
   SetTabStop(true);
+  Hover().Add(this);
+}
+
+TFlatCheckBox::~TFlatCheckBox() { Hover().Remove(this); }
+
+HoverTimer& TFlatCheckBox::Hover() {
+  static HoverTimer timer;
+  return timer;
+}
+
+void TFlatCheckBox::MouseMove(UINT, POINT) {
+  // Hot through the pointer only while one of the program's windows is active; the hot state
+  // does not change while the button is held.
+  if (pressed_ || !Screen->ActiveForm()) return;
+  Hover().PointerHot(this);
+  SetHot(true);
+}
+
+bool TFlatCheckBox::KeepsPointerHot() const {
+  if (pressed_) return true;
+  POINT pt;
+  return Handle() && ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == Handle();
 }
 
 void TFlatCheckBox::SetChecked(bool checked) {

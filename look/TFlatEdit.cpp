@@ -1,6 +1,7 @@
 #include "look/TFlatEdit.h"
 
 #include "ui/TForm.h"
+#include "ui/TScreen.h"
 
 namespace look {
 
@@ -62,7 +63,28 @@ void TFlatEdit::SetHighlighted(bool on) {
   if (Handle()) ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TFlatEdit::UpdateHighlight() { SetHighlighted(Focused()); }
+void TFlatEdit::UpdateHighlight() {
+  // While the box loses the focus, the focus is on its way to the window named by the message.
+  HWND focus = losingFocus_ ? nextFocus_ : ::GetFocus();
+  const bool focused = Handle() && focus == Handle();
+  bool hover = false;
+  if (mouseIn_ && Screen->ActiveForm()) {
+    TWinControl* f = focus ? TWinControl::FromHandle(focus) : nullptr;
+    if (focus && ::GetWindowThreadProcessId(focus, nullptr) != ::GetCurrentThreadId()) f = nullptr;
+    hover = dynamic_cast<TFlatEdit*>(f) == nullptr;
+  }
+  SetHighlighted(focused || hover);
+}
+
+void TFlatEdit::MouseEnter() {
+  mouseIn_ = true;
+  UpdateHighlight();
+}
+
+void TFlatEdit::MouseLeave() {
+  mouseIn_ = false;
+  UpdateHighlight();
+}
 
 void TFlatEdit::RedrawFrame() {
   if (!Handle()) return;
@@ -106,6 +128,13 @@ LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       mouseFocus_ = true;
       const LRESULT r = TWinControl::HandleMessage(msg, wp, lp);
       mouseFocus_ = false;
+      return r;
+    }
+    case WM_KILLFOCUS: {
+      losingFocus_ = true;
+      nextFocus_ = reinterpret_cast<HWND>(wp);
+      const LRESULT r = TWinControl::HandleMessage(msg, wp, lp);
+      losingFocus_ = false;
       return r;
     }
     case WM_PRINTCLIENT:

@@ -16,10 +16,12 @@ class TFlatEdit : public ui::TWinControl {
   std::wstring Text() const;
   void SetText(const std::wstring& text);
 
-  // Highlighted: white inner rings and text background instead of the flat colour.
+  // Highlighted: white inner rings and text background instead of the flat colour. The box is
+  // highlighted while it has the focus, and while the pointer is over it if one of the
+  // program's windows is active and the focused control is not a flat edit box.
   bool Highlighted() const { return highlighted_; }
-  void SetHighlighted(bool on);
   void UpdateHighlight();
+  bool MouseInControl() const { return mouseIn_; }
 
   bool WantsChars() const override { return true; }
   void ParentColorChanged() override;
@@ -34,15 +36,21 @@ class TFlatEdit : public ui::TWinControl {
   bool OwnPainting() const override { return false; }
   void DoEnter() override;
   void DoExit() override;
+  void MouseEnter() override;
+  void MouseLeave() override;
   // Draws the 3-pixel frame into a window DC.
   void PaintFrame(HDC dc);
 
  private:
   ui::TColor BackColor() const { return highlighted_ ? ColorFocused : ColorFlat; }
+  void SetHighlighted(bool on);
   void RedrawFrame();
 
   bool highlighted_ = false;
   bool mouseFocus_ = false;
+  bool mouseIn_ = false;
+  bool losingFocus_ = false;
+  HWND nextFocus_ = nullptr;  // while losing the focus: the window that receives it
   ui::UniqueBrush backBrush_;
 };
 

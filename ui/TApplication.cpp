@@ -6,7 +6,9 @@
 
 #include "core/Text.h"
 #include "ui/Exception.h"
+#include "ui/HintTracker.h"
 #include "ui/TForm.h"
+#include "ui/TScreen.h"
 
 namespace ui {
 
@@ -32,7 +34,7 @@ TApplication& TheApplication() {
 
 TApplication* Application = &TheApplication();
 
-TApplication::TApplication() : TComponent(nullptr, L"Application") {
+TApplication::TApplication() : TComponent(nullptr, L"Application"), hints_(std::make_unique<HintTracker>()) {
   WNDCLASSEXW wc{sizeof(wc)};
   wc.lpfnWndProc = &WndProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -136,6 +138,7 @@ bool TApplication::FilterKey(MSG& msg) {
 
 void TApplication::DispatchOne(MSG& msg) {
   try {
+    HintMouseMessage(msg);
     if (FilterKey(msg)) return;
   } catch (...) {
     HandleException();
@@ -148,12 +151,10 @@ void TApplication::DispatchOne(MSG& msg) {
 void TApplication::HandleMessage() {
   MSG msg;
   if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (OnIdle) {
-      try {
-        OnIdle();
-      } catch (...) {
-        HandleException();
-      }
+    try {
+      Idle();
+    } catch (...) {
+      HandleException();
     }
     const BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
     if (r == 0 || r == -1) {
@@ -202,12 +203,105 @@ void TApplication::HandleException() { ShowException(DescribeCurrentException().
 
 int TApplication::Finish() {
   ::ShowOwnedPopups(handle_, FALSE);
+  SetShowHint(false);
+  pointerPoll_.Stop();
+  mouseControl_ = nullptr;
   DestroyComponents();
   mainForm_ = nullptr;
   if (comInitialized_) ::CoUninitialize();
   comInitialized_ = false;
   return 0;
 }
+
+void TApplication::Idle() {
+  POINT pt;
+  if (::GetCursorPos(&pt)) TrackPointer(pt);
+  if (OnIdle) OnIdle();
+}
+
+namespace {
+// The control of this thread under a point of the screen: a graphic control where there is one,
+// else the window's own control. Nothing in a window that takes no input (behind a modal one).
+TControl* ControlAtPos(POINT screen) {
+  HWND wnd = ::WindowFromPoint(screen);
+  if (!wnd || ::GetWindowThreadProcessId(wnd, nullptr) != ::GetCurrentThreadId()) return nullptr;
+  TWinControl* w = TWinControl::FromHandle(wnd);
+  if (!w || !::IsWindowEnabled(::GetAncestor(wnd, GA_ROOT))) return nullptr;
+  POINT client = screen;
+  ::ScreenToClient(wnd, &client);
+  if (TControl* g = w->GraphicControlAt(client)) return g;
+  return w;
+}
+}  // namespace
+
+void TApplication::TrackPointer(POINT screen) {
+  TControl* c = ControlAtPos(screen);
+  if (c != mouseControl_) {
+    TControl* old = mouseControl_;
+    mouseControl_ = c;
+    if (old) old->MouseLeave();
+    if (c) c->MouseEnter();
+    // Leaving the program's windows sends it no message: look again while over one of them.
+    if (c && !pointerPoll_.Running()) {
+      pointerPoll_.StartRepeating(100, [this] {
+        POINT p;
+        if (::GetCursorPos(&p)) TrackPointer(p);
+      });
+    } else if (!c) {
+      pointerPoll_.Stop();
+    }
+  }
+  hints_->PointerOver(Screen->ActiveForm() ? c : nullptr);
+}
+
+void TApplication::HintMouseMessage(const MSG& msg) {
+  switch (msg.message) {
+    case WM_MOUSEMOVE: {
+      POINT pt{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+      ::ClientToScreen(msg.hwnd, &pt);
+      TrackPointer(pt);
+      break;
+    }
+    case WM_NCMOUSEMOVE:
+      TrackPointer({static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))});
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      CancelHint();
+      break;
+    default:
+      break;
+  }
+}
+
+void TApplication::ControlDestroying(TControl* control) {
+  if (mouseControl_ == control) {
+    mouseControl_ = nullptr;
+    pointerPoll_.Stop();
+  }
+  hints_->ControlDestroying(control);
+}
+
+void TApplication::SetHintWindowClass(THintWindowClass cls) { hints_->SetWindowClass(cls); }
+bool TApplication::ShowHint() const { return hints_->Enabled(); }
+void TApplication::SetShowHint(bool on) { hints_->SetEnabled(on); }
+int TApplication::HintPause() const { return hints_->pause; }
+void TApplication::SetHintPause(int ms) { hints_->pause = ms; }
+int TApplication::HintShortPause() const { return hints_->shortPause; }
+void TApplication::SetHintShortPause(int ms) { hints_->shortPause = ms; }
+int TApplication::HintHidePause() const { return hints_->hidePause; }
+void TApplication::SetHintHidePause(int ms) { hints_->hidePause = ms; }
+THintWindow* TApplication::HintWindow() const { return hints_->Window(); }
+void TApplication::CancelHint() { hints_->Cancel(); }
+void TApplication::SetHintTimer(std::unique_ptr<TimerSource> timer) { hints_->SetTimer(std::move(timer)); }
 
 LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {

@@ -8,10 +8,15 @@
 #include <string>
 
 #include "ui/TComponent.h"
+#include "ui/THintWindow.h"
+#include "ui/ThreadTimer.h"
 
 namespace ui {
 
 class TForm;
+class TControl;
+class HintTracker;
+class TimerSource;
 
 class TApplication : public TComponent {
  public:
@@ -58,8 +63,34 @@ class TApplication : public TComponent {
   // the last created first; releases COM. Returns the exit code.
   int Finish();
 
-  // Idle work of the loop (the hint window's tracking hooks in here).
+  // Idle work of the loop: tracks the control under the pointer, then runs OnIdle.
+  void Idle();
   std::function<void()> OnIdle;
+
+  // Hints: the window class they show in, whether they show at all, and the delays in ms from
+  // the pointer's resting on a control to its hint (HintPause), from moving on to another
+  // control while a hint shows (HintShortPause), and until a shown hint hides (HintHidePause).
+  void SetHintWindowClass(THintWindowClass cls);
+  bool ShowHint() const;
+  void SetShowHint(bool on);
+  int HintPause() const;
+  void SetHintPause(int ms);
+  int HintShortPause() const;
+  void SetHintShortPause(int ms);
+  int HintHidePause() const;
+  void SetHintHidePause(int ms);
+  THintWindow* HintWindow() const;
+  void CancelHint();
+  // The clock the hint delays are measured with; null puts the system's timer back.
+  void SetHintTimer(std::unique_ptr<TimerSource> timer);
+
+  // The control under the pointer as last seen: tracked on every mouse message the loop takes,
+  // in the idle work, and every 100 ms while the pointer is over one of the program's controls.
+  // Controls hear of it through MouseEnter and MouseLeave.
+  TControl* MouseControl() const { return mouseControl_; }
+  void TrackPointer(POINT screen);
+  // A control is going away: forget it.
+  void ControlDestroying(TControl* control);
 
   // Called by the main form when it is being destroyed.
   void MainFormDestroyed() { mainForm_ = nullptr; }
@@ -68,6 +99,7 @@ class TApplication : public TComponent {
   static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT AppMessage(UINT msg, WPARAM wp, LPARAM lp);
   bool FilterKey(MSG& msg);
+  void HintMouseMessage(const MSG& msg);
 
   HWND handle_ = nullptr;
   std::wstring title_;
@@ -75,6 +107,9 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool comInitialized_ = false;
   bool mainShowPending_ = false;
+  std::unique_ptr<HintTracker> hints_;
+  TControl* mouseControl_ = nullptr;
+  ThreadTimer pointerPoll_;
 };
 
 // The one application object of the process.

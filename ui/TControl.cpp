@@ -1,5 +1,6 @@
 #include "ui/TControl.h"
 
+#include "ui/TApplication.h"
 #include "ui/TForm.h"
 #include "ui/TWinControl.h"
 
@@ -112,6 +113,7 @@ void TControl::MouseUp(TMouseButton button, UINT, POINT pt) {
 }
 
 void TControl::BeforeDestruction() {
+  Application->ControlDestroying(this);
   TComponent::BeforeDestruction();
   SetParent(nullptr);
 }

@@ -83,6 +83,9 @@ class TControl : public TComponent {
   virtual void MouseDown(TMouseButton button, UINT keys, POINT pt, bool doubleClick);
   virtual void MouseMove(UINT keys, POINT pt);
   virtual void MouseUp(TMouseButton button, UINT keys, POINT pt);
+  // The pointer came onto the control or left it (tracked by the application).
+  virtual void MouseEnter() {}
+  virtual void MouseLeave() {}
 
   // The parent's colour or font changed.
   virtual void ParentColorChanged();

@@ -1,5 +1,6 @@
 #include "ui/TScreen.h"
 
+#include "ui/TForm.h"
 #include "ui/TWinControl.h"
 
 namespace ui {
@@ -55,6 +56,12 @@ void TScreen::SetCursor(TCursor cursor) {
   } else {
     ::SetCursor(Cursors(crDefault));
   }
+}
+
+TForm* TScreen::ActiveForm() const {
+  HWND front = ::GetForegroundWindow();
+  if (!front || ::GetWindowThreadProcessId(front, nullptr) != ::GetCurrentThreadId()) return nullptr;
+  return dynamic_cast<TForm*>(TWinControl::FromHandle(front));
 }
 
 HCURSOR TScreen::Cursors(TCursor id) const {

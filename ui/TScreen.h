@@ -25,6 +25,10 @@ class TScreen {
   // program. A null cursor leaves the id empty, so the arrow is shown for it.
   void SetCursors(TCursor id, HCURSOR cursor);
 
+  // The program's form that is the active window, while the program is the one in front;
+  // null while another program (or a window of this one that is not a form) is active.
+  TForm* ActiveForm() const;
+
   int Width() const { return ::GetSystemMetrics(SM_CXSCREEN); }
   int Height() const { return ::GetSystemMetrics(SM_CYSCREEN); }
   int PixelsPerInch() const { return pixelsPerInch_; }
