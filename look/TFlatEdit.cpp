@@ -137,12 +137,20 @@ LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       losingFocus_ = false;
       return r;
     }
-    case WM_PRINTCLIENT:
     case WM_PRINT: {
-      // Lets a test (or a snapshot) draw the box with its frame into a bitmap.
-      const LRESULT r = DefaultHandler(msg, wp, lp);
-      if (msg == WM_PRINT && (lp & PRF_NONCLIENT)) PaintFrame(reinterpret_cast<HDC>(wp));
-      return r;
+      // Draws the box with its frame into a bitmap (a snapshot, a test): the frame here, the
+      // text area by the system's control, inside the frame.
+      HDC dc = reinterpret_cast<HDC>(wp);
+      if (lp & PRF_NONCLIENT) PaintFrame(dc);
+      if (lp & PRF_CLIENT) {
+        const int saved = ::SaveDC(dc);
+        POINT old;
+        ::OffsetViewportOrgEx(dc, kFrame, kFrame, &old);
+        ::IntersectClipRect(dc, 0, 0, Width() - 2 * kFrame, Height() - 2 * kFrame);
+        DefaultHandler(WM_PRINTCLIENT, wp, PRF_CLIENT | PRF_ERASEBKGND);
+        ::RestoreDC(dc, saved);
+      }
+      return 0;
     }
     default:
       break;
