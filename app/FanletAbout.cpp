@@ -71,6 +71,9 @@ void TfrmFanletAbout::CreateLayout() {
   FlatTitlebar1->SetActiveTextColor(clWhite);
   FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
 
+  // Installs the flat hint window again; its settings stay those of the main window's.
+  FlatHint1 = &TComponent::Create<TFlatHint>(*this, L"FlatHint1");
+
   FlatSound1 = &TComponent::Create<TFlatSound>(*this, L"FlatSound1");
   FlatSound1->Event = TSoundEvent::seBtnClick;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "look/TFlatButton.h"
+#include "look/TFlatHint.h"
 #include "look/TFlatPanel.h"
 #include "look/TFlatSound.h"
 #include "look/TFlatTitlebar.h"
@@ -24,6 +25,7 @@ class TfrmFanletAbout : public ui::TForm {
   std::wstring CopyrightLine = L"Copyright \u00A9 2005 QEN Software";
 
   look::TFlatTitlebar* FlatTitlebar1;
+  look::TFlatHint* FlatHint1;
   look::TFlatSound* FlatSound1;
   ui::TImage* Image1;
   look::TFlatButton* BtnClose;
