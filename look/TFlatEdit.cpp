@@ -69,9 +69,8 @@ void TFlatEdit::UpdateHighlight() {
   const bool focused = Handle() && focus == Handle();
   bool hover = false;
   if (mouseIn_ && Screen->ActiveForm()) {
-    TWinControl* f = focus ? TWinControl::FromHandle(focus) : nullptr;
-    if (focus && ::GetWindowThreadProcessId(focus, nullptr) != ::GetCurrentThreadId()) f = nullptr;
-    hover = dynamic_cast<TFlatEdit*>(f) == nullptr;
+    const bool ours = focus && ::GetWindowThreadProcessId(focus, nullptr) == ::GetCurrentThreadId();
+    hover = !ours || dynamic_cast<TFlatEdit*>(TWinControl::FromHandle(focus)) == nullptr;
   }
   SetHighlighted(focused || hover);
 }

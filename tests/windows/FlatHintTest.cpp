@@ -113,7 +113,15 @@ TEST_F(FlatHints, EachHintComponentInstallsTheFlatWindowAndTheDelays) {
   MoveOnto(*form->BtnRun);
   clock->Advance(500);
   ASSERT_TRUE(Showing());
+  // A pop-up without border, on top, that did not take the activation.
   const HWND old = Window()->Handle();
+  const LONG_PTR style = ::GetWindowLongPtrW(old, GWL_STYLE), ex = ::GetWindowLongPtrW(old, GWL_EXSTYLE);
+  EXPECT_TRUE(style & WS_POPUP);
+  EXPECT_FALSE(style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME));
+  EXPECT_FALSE(ex & (WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE | WS_EX_DLGMODALFRAME));
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_EQ(ui::Screen->ActiveForm(), form);
+  EXPECT_EQ(::GetFocus(), form->cbOverWrite->Handle());
   // Another window's hint component: hints off and on again, so the next one comes in a new window.
   ui::Application->SetHintPause(1);
   auto& other = ui::TComponent::Create<look::TFlatHint>(*ui::Application, L"other");
