@@ -54,6 +54,7 @@ class AboutWindow : public ::testing::Test {
   bool WithAbout(const std::function<void(TfrmFanletAbout&)>& inside) {
     WhenWindowAppears when(IsAboutWindow, [&](HWND w) {
       auto* about = dynamic_cast<TfrmFanletAbout*>(ui::TWinControl::FromHandle(w));
+      MakeForeground(w);
       inside(*about);
       if (frmFanletAbout == about && about->ModalResult() == ui::mrNone) {
         ADD_FAILURE() << "the About window is still open";
@@ -62,6 +63,14 @@ class AboutWindow : public ::testing::Test {
     });
     ClickControl(*main->BtnAbout);
     return when.Fired();
+  }
+
+  // Keys go to the foreground window. While or after another process runs (the mail-link test
+  // starts one), Wine may leave no window in the foreground: a user would click the window.
+  static void MakeForeground(HWND w) {
+    if (WaitFor([&] { return ::GetForegroundWindow() == w; }, std::chrono::seconds(1))) return;
+    ClickAt(w, {4, 100});
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == w; }));
   }
 
   TfrmFanletMain* main = nullptr;
@@ -374,6 +383,7 @@ TEST_F(AboutWindow, PictureIsDrawnTransparentlyAndTheFigureStaysRightAligned) {
       EXPECT_EQ(about.Label7->Top(), 168);
     }
     EXPECT_LT(about.Label7->Left(), 312);
+    MakeForeground(about.Handle());
     PressKey(VK_ESCAPE);
   }));
 }
