@@ -49,6 +49,24 @@ TApplication::TApplication() : TComponent(nullptr, L"Application"), hints_(std::
                               ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
                               nullptr, wc.hInstance, nullptr);
   ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetIcons();
+}
+
+void TApplication::SetIcons() {
+  // The taskbar button and the task switcher show the program's icon, each size from its own image.
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  if (!::FindResourceW(instance, L"MAINICON", RT_GROUP_ICON)) return;
+  const struct {
+    WPARAM which;
+    int cx, cy;
+  } sizes[] = {{ICON_BIG, ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)},
+               {ICON_SMALL, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)}};
+  for (const auto& s : sizes) {
+    // Shared: the system keeps the icon for the life of the process.
+    if (HANDLE icon = ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, s.cx, s.cy, LR_SHARED)) {
+      ::SendMessageW(handle_, WM_SETICON, s.which, reinterpret_cast<LPARAM>(icon));
+    }
+  }
 }
 
 TApplication::~TApplication() {
@@ -64,11 +82,17 @@ void TApplication::SetTitle(std::wstring title) {
   ::SetWindowTextW(handle_, title_.c_str());
 }
 
-void TApplication::Run() {
-  if (!mainForm_) return;
+int TApplication::StartupShowCommand() {
   STARTUPINFOW si{sizeof(si)};
   ::GetStartupInfoW(&si);
-  const WORD show = (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWNORMAL;
+  return (si.dwFlags & STARTF_USESHOWWINDOW) ? si.wShowWindow : SW_SHOWNORMAL;
+}
+
+void TApplication::Run() { Run(StartupShowCommand()); }
+
+void TApplication::Run(int show) {
+  if (!mainForm_) return;
+  terminated_ = false;
   if (show == SW_SHOWMAXIMIZED) mainForm_->SetWindowState(TWindowState::wsMaximized);
   if (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE) {
     // Only the taskbar button; the main form first shows when the user restores the application.
@@ -325,7 +349,8 @@ LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (mainForm_) mainForm_->Close();
       return 0;
     case WM_QUERYENDSESSION:
-      return (!mainForm_ || mainForm_->CloseQuery()) ? TRUE : FALSE;
+      // Every form is asked by its own window; asking the main form here as well would ask it twice.
+      return TRUE;
     case WM_ENDSESSION:
       if (wp) Terminate();
       return 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "ui/TComponent.h"
@@ -29,18 +30,35 @@ class TApplication : public TComponent {
   void SetTitle(std::wstring title);
   HWND Handle() const { return handle_; }
 
-  // Creates a form owned by the application; the first one becomes the main form.
+  // Creates a form owned by the application; the first one becomes the main form. The variable
+  // refers to the form while it is being built (its own start-up code may use it), and is null
+  // again when building fails.
   template <class T>
   void CreateForm(T*& variable) {
-    variable = nullptr;
-    T& form = TComponent::Create<T>(*this);
-    variable = &form;
-    if (!mainForm_) mainForm_ = &form;
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* storage = ::operator new(sizeof(T));
+    variable = static_cast<T*>(storage);
+    T* form = nullptr;
+    try {
+      form = ::new (storage) T(this);
+    } catch (...) {
+      variable = nullptr;
+      ::operator delete(storage);
+      throw;
+    }
+    variable = form;
+    InsertComponent(ComponentPtr(form));
+    if (!mainForm_) mainForm_ = form;
   }
   TForm* MainForm() const { return mainForm_; }
 
-  // Shows the main form (honouring the start-up show state) and runs the loop until the quit message.
+  // Shows the main form as the start-up show state asks and runs the loop until the quit message.
   void Run();
+  // The same with a given show command (SW_...): a minimised one leaves only the taskbar button,
+  // and the main form is first shown when the application is restored.
+  void Run(int showCommand);
+  // The show command that the process was started with (SW_SHOWNORMAL when none was given).
+  static int StartupShowCommand();
   void Terminate();
   bool Terminated() const { return terminated_; }
   void Minimize();
@@ -98,6 +116,7 @@ class TApplication : public TComponent {
  private:
   static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT AppMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void SetIcons();
   bool FilterKey(MSG& msg);
   void HintMouseMessage(const MSG& msg);
 

@@ -17,7 +17,11 @@ void ComponentDeleter::operator()(TComponent* c) const {
 
 TComponent::TComponent(TComponent* owner, std::wstring name) : owner_(owner), name_(std::move(name)) {}
 
-TComponent::~TComponent() = default;
+TComponent::~TComponent() {
+  // Normally BeforeDestruction has freed them; not when a constructor failed half-way. One at a
+  // time, so that a component freeing its own children still finds them in this list.
+  DestroyComponents();
+}
 
 void TComponent::Free(TComponent* c) {
   if (!c) return;

@@ -97,6 +97,26 @@ void SendKey(WORD vk, bool up) {
 }
 }  // namespace
 
+void PressMouse() {
+  SendMouse(MOUSEEVENTF_LEFTDOWN);
+  PumpUntilIdle();
+}
+
+void ReleaseMouse() {
+  SendMouse(MOUSEEVENTF_LEFTUP);
+  PumpUntilIdle();
+}
+
+void HoldKey(WORD vk) {
+  SendKey(vk, false);
+  PumpUntilIdle();
+}
+
+void ReleaseKey(WORD vk) {
+  SendKey(vk, true);
+  PumpUntilIdle();
+}
+
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers) {
   for (WORD m : modifiers) SendKey(m, false);
   SendKey(vk, false);

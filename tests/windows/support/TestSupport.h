@@ -26,6 +26,11 @@ void ClickControl(const ui::TControl& control);
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
 void TypeText(const std::wstring& text);
 void MoveMouseTo(HWND wnd, POINT client);
+// Halves of a click or a key stroke, for what happens in between (both pump afterwards).
+void PressMouse();
+void ReleaseMouse();
+void HoldKey(WORD vk);
+void ReleaseKey(WORD vk);
 
 // A snapshot of a window's client area as a person would see it on the screen.
 class Pixels {
