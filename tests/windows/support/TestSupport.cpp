@@ -283,6 +283,27 @@ std::wstring MessageBoxText(HWND box) {
   return text ? TextOf(text) : std::wstring();
 }
 
+MessageBoxInfo DescribeMessageBox(HWND box) {
+  MessageBoxInfo info;
+  info.caption = TextOf(box);
+  info.text = MessageBoxText(box);
+  ::EnumChildWindows(
+      box,
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* out = reinterpret_cast<MessageBoxInfo*>(lp);
+        if (!::IsWindowVisible(w)) return TRUE;
+        const std::wstring cls = ClassOf(w);
+        const LONG style = ::GetWindowLongW(w, GWL_STYLE);
+        if (_wcsicmp(cls.c_str(), L"Button") == 0) out->buttons.push_back(TextOf(w));
+        if (_wcsicmp(cls.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+          out->icon = reinterpret_cast<HICON>(::SendMessageW(w, STM_GETICON, 0, 0));
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&info));
+  return info;
+}
+
 void PressEnterIn(HWND dialog) {
   ::PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
   ::PostMessageW(dialog, WM_KEYUP, VK_RETURN, 0xC0000001);

@@ -79,6 +79,15 @@ std::wstring ClassOf(HWND wnd);
 std::vector<HWND> TopLevelWindows();
 // Whether a window is a message box: its class is "#32770" and it has a static text.
 std::wstring MessageBoxText(HWND box);
+// What a message box shows: caption, text, the system icon it carries (null for none) and the
+// captions of its visible buttons.
+struct MessageBoxInfo {
+  std::wstring caption;
+  std::wstring text;
+  HICON icon = nullptr;
+  std::vector<std::wstring> buttons;
+};
+MessageBoxInfo DescribeMessageBox(HWND box);
 // Closes a dialog the way a user would: Enter for its default button, Escape to cancel.
 void PressEnterIn(HWND dialog);
 void PressEscapeIn(HWND dialog);
