@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <cwchar>
 #include <string>
 
 #include "TestSupport.h"
@@ -103,6 +104,45 @@ TEST_F(ErrorBox, AnErrorInOnDestroyIsShownAndTheTeardownGoesOn) {
   });
   EXPECT_EQ(box.text, L"Settings could not be written.");
   EXPECT_FALSE(::IsWindow(formWindow));
+}
+
+TEST_F(ErrorBox, TheStartUpErrorBoxNamesTheErrorsClassModuleAndAddressBeforeItsMessage) {
+  MessageBoxInfo box;
+  bool otherWindowsDisabled = false;
+  {
+    WhenWindowAppears closer([](HWND w) { return ClassOf(w) == L"#32770" && TextOf(w) == L"Application Error"; },
+                             [&](HWND w) {
+                               box = DescribeMessageBox(w);
+                               // Task-modal: every other window of the program waits.
+                               otherWindowsDisabled = !::IsWindowEnabled(form->Handle());
+                               PressEnterIn(w);
+                             });
+    try {
+      throw ui::EInvalidOperation(L"Layout cannot be loaded");
+    } catch (...) {
+      ui::TApplication::ShowStartupError();
+    }
+    ASSERT_TRUE(closer.Fired());
+  }
+  EXPECT_EQ(box.caption, L"Application Error");
+  EXPECT_EQ(box.icon, ::LoadIconW(nullptr, IDI_ERROR));
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+  wchar_t module[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  std::wstring name = module;
+  name = name.substr(name.find_last_of(L'\\') + 1);
+  const std::wstring head = L"Exception EInvalidOperation in module " + name + L" at ";
+  ASSERT_EQ(box.text.rfind(head, 0), 0u) << std::string(box.text.begin(), box.text.end());
+  // A code address in hexadecimal, then the message with its full stop on the next line.
+  const size_t end = box.text.find(L".\n", head.size());
+  ASSERT_NE(end, std::wstring::npos);
+  const std::wstring address = box.text.substr(head.size(), end - head.size());
+  EXPECT_FALSE(address.empty());
+  EXPECT_EQ(address.find_first_not_of(L"0123456789ABCDEFabcdef"), std::wstring::npos);
+  EXPECT_NE(std::wcstoull(address.c_str(), nullptr, 16), 0u);
+  EXPECT_EQ(box.text.substr(end + 2), L"Layout cannot be loaded.");
+  EXPECT_TRUE(otherWindowsDisabled);
+  EXPECT_TRUE(::IsWindowEnabled(form->Handle()));
 }
 
 }  // namespace

@@ -1,0 +1,241 @@
+// The real program, started as its own process and used from outside as a person would: it comes
+// up, takes keys and clicks, ends, and leaves its exit code.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+using namespace testing_support;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A build path as Windows sees it: under Wine the build tree lies on drive Z:.
+std::wstring WindowsPath(const char* built) {
+  std::wstring p(built, built + strlen(built));
+  for (wchar_t& c : p) {
+    if (c == L'/') c = L'\\';
+  }
+  if (!p.empty() && p[0] == L'\\') p = L"Z:" + p;
+  return p;
+}
+
+// A started program; ended by force if a test gives up on it.
+class Process {
+ public:
+  Process(const std::wstring& exe, const std::wstring& arguments, int showCommand = -1) {
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW si{sizeof(si)};
+    if (showCommand >= 0) {
+      si.dwFlags = STARTF_USESHOWWINDOW;
+      si.wShowWindow = static_cast<WORD>(showCommand);
+    }
+    started_ = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                &info_) != FALSE;
+  }
+  ~Process() {
+    if (!started_) return;
+    if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
+      ::TerminateProcess(info_.hProcess, 99);
+      ::WaitForSingleObject(info_.hProcess, 5000);
+    }
+    ::CloseHandle(info_.hThread);
+    ::CloseHandle(info_.hProcess);
+  }
+  bool Started() const { return started_; }
+  DWORD Id() const { return info_.dwProcessId; }
+  // The exit code, or -1 when the program has not ended within `limit`.
+  long ExitCode(std::chrono::milliseconds limit = 20s) const {
+    if (::WaitForSingleObject(info_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    ::GetExitCodeProcess(info_.hProcess, &code);
+    return static_cast<long>(code);
+  }
+  // The program's top-level window of a class, visible or not; null while there is none.
+  HWND Window(const wchar_t* cls, bool visibleOnly) const {
+    struct Find {
+      DWORD pid;
+      const wchar_t* cls;
+      bool visibleOnly;
+      HWND found;
+    } find{Id(), cls, visibleOnly, nullptr};
+    ::EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto* f = reinterpret_cast<Find*>(lp);
+          DWORD pid = 0;
+          ::GetWindowThreadProcessId(w, &pid);
+          if (pid != f->pid || ClassOf(w) != f->cls || (f->visibleOnly && !::IsWindowVisible(w))) return TRUE;
+          f->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+  }
+  HWND MainWindow() const { return Window(L"QENFanletWindow", true); }
+  HWND ApplicationWindow() const { return Window(L"QENFanletApplication", false); }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+// Waits without pumping this test's own messages: the program under test is another process.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    ::Sleep(20);
+  }
+  return true;
+}
+
+RECT WindowRect(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return r;
+}
+
+// What the main window shows when it comes up.
+struct FirstLook {
+  RECT rect{};
+  std::wstring applicationTitle;
+  RECT focus{};  // the control with the keyboard focus, on the screen
+  std::vector<std::wstring> edits;
+};
+
+FirstLook LookAt(const Process& p, HWND main) {
+  FirstLook look;
+  look.rect = WindowRect(main);
+  look.applicationTitle = TextOf(p.ApplicationWindow());
+  GUITHREADINFO gui{sizeof(gui)};
+  if (::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &gui) && gui.hwndFocus) {
+    look.focus = WindowRect(gui.hwndFocus);
+  }
+  ::EnumChildWindows(
+      main,
+      [](HWND w, LPARAM lp) -> BOOL {
+        if (_wcsicmp(ClassOf(w).c_str(), L"Edit") == 0) reinterpret_cast<FirstLook*>(lp)->edits.push_back(TextOf(w));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&look));
+  return look;
+}
+
+void ExpectComesUpAsDesigned(const FirstLook& look) {
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - 362) / 2, top = (::GetSystemMetrics(SM_CYSCREEN) - 203) / 2;
+  EXPECT_EQ(look.rect.left, left);
+  EXPECT_EQ(look.rect.top, top);
+  EXPECT_EQ(look.rect.right - look.rect.left, 362);
+  EXPECT_EQ(look.rect.bottom - look.rect.top, 203);
+  EXPECT_EQ(look.applicationTitle, L"QENFanlet");
+  // The Overwrite box (17 x 17 at 80, 128 in the panel at 8, 32) has the focus.
+  EXPECT_EQ(look.focus.left, left + 8 + 80);
+  EXPECT_EQ(look.focus.top, top + 32 + 128);
+  EXPECT_EQ(look.focus.right - look.focus.left, 17);
+  EXPECT_EQ(look.edits, (std::vector<std::wstring>{L"", L""}));
+}
+
+void ClickOnScreen(POINT p) {
+  ::SetCursorPos(p.x, p.y);
+  INPUT in[3]{};
+  for (INPUT& i : in) i.type = INPUT_MOUSE;
+  in[0].mi.dx = p.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+  in[0].mi.dy = p.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+  in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(3, in, sizeof(INPUT));
+}
+
+void AltC(HWND) { PressKey('C', {VK_MENU}); }
+// Positions in the window: the title strip's close button, and the Close button.
+void ClickSysClose(HWND main) { ClickOnScreen({WindowRect(main).left + 344 + 8, WindowRect(main).top + 1 + 8}); }
+void ClickClose(HWND main) { ClickOnScreen({WindowRect(main).left + 288 + 32, WindowRect(main).top + 168 + 12}); }
+
+struct Start {
+  const char* name;
+  std::wstring arguments;
+  void (*close)(HWND main);
+};
+
+TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode0) {
+  const Start runs[] = {
+      {"no arguments, Alt+C", L"", &AltC},
+      {"no arguments, the title strip's close button", L"", &ClickSysClose},
+      {"arguments, Alt+C", L"/min -x C:\\Windows \"two words\" --help", &AltC},
+      {"arguments, the Close button", L"C:\\ D:\\file.txt /s", &ClickClose},
+  };
+  for (const Start& run : runs) {
+    SCOPED_TRACE(run.name);
+    Process p(WindowsPath(FANLET_EXE), run.arguments);
+    ASSERT_TRUE(p.Started());
+    ASSERT_TRUE(Eventually([&] { return p.MainWindow() != nullptr; }));
+    HWND main = p.MainWindow();
+    // Comes up with the focus in the window (its first activation sets the focus control).
+    ASSERT_TRUE(Eventually([&] { return LookAt(p, main).focus.right - LookAt(p, main).focus.left == 17; }));
+    ExpectComesUpAsDesigned(LookAt(p, main));
+    ::SetForegroundWindow(main);
+    run.close(main);
+    EXPECT_EQ(p.ExitCode(), 0);
+  }
+}
+
+TEST(EndToEnd, StartedMinimisedOnlyTheApplicationWindowShowsUntilTheUserRestoresIt) {
+  Process p(WindowsPath(FANLET_EXE), L"", SW_SHOWMINNOACTIVE);
+  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(Eventually([&] {
+    HWND app = p.ApplicationWindow();
+    return app && ::IsWindowVisible(app) && ::IsIconic(app);
+  }));
+  HWND app = p.ApplicationWindow();
+  EXPECT_EQ(TextOf(app), L"QENFanlet");
+  // The main window stays away: it exists (built at start-up) but is not shown.
+  EXPECT_FALSE(Eventually([&] { return p.MainWindow() != nullptr; }, 1500ms));
+  EXPECT_NE(p.Window(L"QENFanletWindow", false), nullptr);
+
+  // A click on the taskbar button.
+  ::PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+  ASSERT_TRUE(Eventually([&] { return p.MainWindow() != nullptr; }));
+  HWND main = p.MainWindow();
+  EXPECT_FALSE(::IsIconic(app));
+  ASSERT_TRUE(Eventually([&] { return LookAt(p, main).focus.right - LookAt(p, main).focus.left == 17; }));
+  ExpectComesUpAsDesigned(LookAt(p, main));
+
+  ::SetForegroundWindow(main);
+  AltC(main);
+  EXPECT_EQ(p.ExitCode(), 0);
+}
+
+TEST(EndToEnd, AnErrorWhileTheMainWindowIsBuiltEndsWithTheApplicationErrorBoxAndExitCode1) {
+  Process p(WindowsPath(STARTUP_FAILURE_EXE), L"");
+  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(Eventually([&] {
+    HWND box = p.Window(L"#32770", true);
+    return box && TextOf(box) == L"Application Error";
+  }));
+  const MessageBoxInfo box = DescribeMessageBox(p.Window(L"#32770", true));
+  EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
+  // An icon is shown; which one is checked in-process (icons do not cross processes under Wine).
+  EXPECT_NE(box.icon, nullptr);
+  // The class of the error, the module, an address, then the message with its full stop.
+  EXPECT_EQ(box.text.rfind(L"Exception EInvalidOperation in module startup_failure.exe at ", 0), 0u)
+      << std::string(box.text.begin(), box.text.end());
+  const std::wstring message = L"The main window cannot be built.";
+  ASSERT_GE(box.text.size(), message.size());
+  EXPECT_EQ(box.text.substr(box.text.size() - message.size()), message);
+  // No main window was ever shown.
+  EXPECT_EQ(p.MainWindow(), nullptr);
+
+  PressEnterIn(p.Window(L"#32770", true));
+  EXPECT_EQ(p.ExitCode(), 1);
+}
+
+}  // namespace
