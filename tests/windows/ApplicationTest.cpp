@@ -121,11 +121,23 @@ TEST_F(Application, TheApplicationWindowCarriesTheTitleAndTheMainIcon) {
   EXPECT_EQ(TextOf(ui::Application->Handle()), L"Renamed");
   ui::Application->SetTitle(L"QENFanlet");
   EXPECT_EQ(TextOf(ui::Application->Handle()), L"QENFanlet");
-  if (!::FindResourceW(::GetModuleHandleW(nullptr), L"MAINICON", RT_GROUP_ICON)) {
-    GTEST_SKIP() << "no MAINICON resource in this build yet";
+  ASSERT_NE(::FindResourceW(::GetModuleHandleW(nullptr), L"MAINICON", RT_GROUP_ICON), nullptr);
+  // Each at the size the system shows it (the taskbar, the task switcher).
+  const struct {
+    WPARAM which;
+    int size;
+  } icons[] = {{ICON_BIG, ::GetSystemMetrics(SM_CXICON)}, {ICON_SMALL, ::GetSystemMetrics(SM_CXSMICON)}};
+  for (const auto& i : icons) {
+    auto icon = reinterpret_cast<HICON>(::SendMessageW(ui::Application->Handle(), WM_GETICON, i.which, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(icon, &info));
+    BITMAP mask{};
+    ::GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    EXPECT_EQ(mask.bmWidth, i.size);
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
   }
-  EXPECT_NE(::SendMessageW(ui::Application->Handle(), WM_GETICON, ICON_BIG, 0), 0);
-  EXPECT_NE(::SendMessageW(ui::Application->Handle(), WM_GETICON, ICON_SMALL, 0), 0);
 }
 
 TEST_F(Application, MinimisingHidesTheMainWindowAndRestoringShowsItWhereItWas) {
