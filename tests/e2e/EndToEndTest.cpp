@@ -155,15 +155,33 @@ void ClickOnScreen(POINT p) {
   ::SendInput(3, in, sizeof(INPUT));
 }
 
-void AltC(HWND) { PressKey('C', {VK_MENU}); }
+// The ways a person (or the system) ends the program.
+void AltC(const Process&, HWND) { PressKey('C', {VK_MENU}); }
 // Positions in the window: the title strip's close button, and the Close button.
-void ClickSysClose(HWND main) { ClickOnScreen({WindowRect(main).left + 344 + 8, WindowRect(main).top + 1 + 8}); }
-void ClickClose(HWND main) { ClickOnScreen({WindowRect(main).left + 288 + 32, WindowRect(main).top + 168 + 12}); }
+void ClickSysClose(const Process&, HWND main) {
+  ClickOnScreen({WindowRect(main).left + 344 + 8, WindowRect(main).top + 1 + 8});
+}
+void ClickClose(const Process&, HWND main) {
+  ClickOnScreen({WindowRect(main).left + 288 + 32, WindowRect(main).top + 168 + 12});
+}
+void CloseRequest(const Process&, HWND main) { ::PostMessageW(main, WM_CLOSE, 0, 0); }
+void TaskbarClose(const Process& p, HWND) { ::PostMessageW(p.ApplicationWindow(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+void SessionEnd(const Process& p, HWND main) {
+  // Asked first, then told; every top-level window, as the system does.
+  for (HWND w : {p.ApplicationWindow(), main}) {
+    DWORD_PTR agreed = 0;
+    ::SendMessageTimeoutW(w, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 5000, &agreed);
+    EXPECT_EQ(agreed, static_cast<DWORD_PTR>(TRUE));
+  }
+  for (HWND w : {p.ApplicationWindow(), main}) {
+    ::SendMessageTimeoutW(w, WM_ENDSESSION, TRUE, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  }
+}
 
 struct Start {
   const char* name;
   std::wstring arguments;
-  void (*close)(HWND main);
+  void (*close)(const Process&, HWND main);
 };
 
 TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode0) {
@@ -172,6 +190,9 @@ TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode
       {"no arguments, the title strip's close button", L"", &ClickSysClose},
       {"arguments, Alt+C", L"/min -x C:\\Windows \"two words\" --help", &AltC},
       {"arguments, the Close button", L"C:\\ D:\\file.txt /s", &ClickClose},
+      {"a close request to the main window", L"", &CloseRequest},
+      {"the taskbar button's Close", L"", &TaskbarClose},
+      {"the end of the session", L"", &SessionEnd},
   };
   for (const Start& run : runs) {
     SCOPED_TRACE(run.name);
@@ -183,7 +204,7 @@ TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode
     ASSERT_TRUE(Eventually([&] { return LookAt(p, main).focus.right - LookAt(p, main).focus.left == 17; }));
     ExpectComesUpAsDesigned(LookAt(p, main));
     ::SetForegroundWindow(main);
-    run.close(main);
+    run.close(p, main);
     EXPECT_EQ(p.ExitCode(), 0);
   }
 }
@@ -210,7 +231,7 @@ TEST(EndToEnd, StartedMinimisedOnlyTheApplicationWindowShowsUntilTheUserRestores
   ExpectComesUpAsDesigned(LookAt(p, main));
 
   ::SetForegroundWindow(main);
-  AltC(main);
+  AltC(p, main);
   EXPECT_EQ(p.ExitCode(), 0);
 }
 

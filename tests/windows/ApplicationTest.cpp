@@ -93,7 +93,11 @@ class Application : public ::testing::Test {
     ASSERT_EQ(ui::Application->MainForm(), nullptr);
     ui::Application->CreateForm(form);
     ASSERT_EQ(ui::Application->MainForm(), form);
-    form->OnShow = [this](ui::TComponent&) { ++shows; };
+    form->OnShow = [this](ui::TComponent&) {
+      ++shows;
+      // OnShow comes before the window is on the screen.
+      if (::IsWindowVisible(form->Handle())) shownBeforeOnShow = true;
+    };
     form->OnCloseQuery = [this](ui::TComponent&, bool& canClose) {
       ++closeQueries;
       canClose = allowClose;
@@ -112,6 +116,7 @@ class Application : public ::testing::Test {
 
   TfrmFanletMain* form = nullptr;
   int shows = 0;
+  bool shownBeforeOnShow = false;
   int closeQueries = 0;
   bool allowClose = true;
 };
@@ -362,6 +367,7 @@ TEST_F(Application, AMinimisedStartShowsOnlyTheTaskbarButtonUntilTheUserRestores
   EXPECT_TRUE(formHiddenAtStart);
   EXPECT_EQ(showsBeforeRestore, 0);
   EXPECT_EQ(showsAfterRestore, 1);
+  EXPECT_FALSE(shownBeforeOnShow);
   EXPECT_FALSE(::IsIconic(app));
   EXPECT_TRUE(centred);
   EXPECT_TRUE(focused);
@@ -397,6 +403,7 @@ TEST_F(Application, ANormalStartShowsTheMainWindowCentredAndCloseEndsTheLoopWith
 
   ASSERT_TRUE(script.Finished());
   EXPECT_EQ(showsWhenVisible, 1);
+  EXPECT_FALSE(shownBeforeOnShow);
   EXPECT_TRUE(centred);
   EXPECT_EQ(sounds, std::vector<std::wstring>{L"ENC_001"});
   EXPECT_EQ(closeQueries, 0);  // Close does not ask; it ends the loop
