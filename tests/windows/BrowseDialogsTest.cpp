@@ -22,12 +22,11 @@ namespace {
 const std::wstring kRoot = L"C:\\FanletBrowse";
 const std::wstring kAlpha = kRoot + L"\\Alpha";
 // Too long for the browser's status line as a whole, though its last part fits.
-const std::wstring kDeepParent = kRoot + L"\\Zeta\\one level further down\\and another level further";
-const std::wstring kDeep = kDeepParent + L"\\and the deepest folder";
+const std::wstring kLongParent = kRoot + L"\\Theta, a folder whose name is long enough to crowd the line";
+const std::wstring kLong = kLongParent + L"\\and its subfolder";
 
 void MakeTree() {
-  for (const std::wstring& d : {kRoot, kAlpha, kAlpha + L"\\Beta", kRoot + L"\\Gamma", kRoot + L"\\Zeta",
-                              kRoot + L"\\Zeta\\one level further down", kDeepParent, kDeep}) {
+  for (const std::wstring& d : {kRoot, kAlpha, kAlpha + L"\\Beta", kRoot + L"\\Gamma", kLongParent, kLong}) {
     ::CreateDirectoryW(d.c_str(), nullptr);
   }
   for (const std::wstring& f : {kAlpha + L"\\doc.txt", kAlpha + L"\\notes.txt"}) {
@@ -209,12 +208,13 @@ TEST_F(BrowseDialogs, CancelLeavesEdFolderButForgetsTheSelection) {
 }
 
 TEST_F(BrowseDialogs, TheStatusLineFollowsTheSelectionShortenedToItsWidth) {
-  form->BrowseFolderDlg->SetSelection(kDeep);
+  form->BrowseFolderDlg->SetSelection(kLong);
   BrowseFolder([&](HWND dlg) {
     HWND status = ::GetDlgItem(dlg, kStatusId);
     ASSERT_NE(status, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return TextOf(status).find(L"...") != std::wstring::npos; }, std::chrono::seconds(3))) << std::string(TextOf(status).begin(), TextOf(status).end());
+    const bool shortened = WaitFor([&] { return TextOf(status).find(L"...") != std::wstring::npos; });
     const std::wstring shown = TextOf(status);
+    ASSERT_TRUE(shortened) << std::string(shown.begin(), shown.end());
     HDC dc = ::GetDC(status);
     HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
     SIZE size{};
@@ -225,13 +225,10 @@ TEST_F(BrowseDialogs, TheStatusLineFollowsTheSelectionShortenedToItsWidth) {
     ::GetClientRect(status, &client);
     EXPECT_LE(size.cx, client.right) << std::string(shown.begin(), shown.end());
     EXPECT_EQ(shown.rfind(L"C:\\", 0), 0u) << "starts as the path does";
-    EXPECT_NE(shown.find(L"\\and the deepest folder"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"\\and its subfolder"), std::wstring::npos);
     // Another folder: the line follows.
     PressKey(VK_UP);
-    EXPECT_TRUE(WaitFor([&] {
-      const std::wstring now = TextOf(status);
-      return now.size() > 26 && now.compare(now.size() - 26, 26, L"\\and another level further") == 0;
-    }));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(status).find(L"\\Theta, a folder whose name") != std::wstring::npos; }));
     PressEscapeIn(dlg);
   });
 }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -241,7 +243,14 @@ void CALLBACK WhenWindowAppears::Tick(HWND, UINT, UINT_PTR id, DWORD) {
     if (self->match_(w)) {
       self->running_ = true;
       self->fired_ = true;
-      self->action_(w);
+      try {
+        self->action_(w);
+      } catch (...) {
+        // Unwinding through the system's modal loop would leave the window open and the test
+        // hanging: report it here and close the window instead.
+        ADD_FAILURE() << "an exception escaped the action for a window that appeared";
+        PressEscapeIn(w);
+      }
       self->running_ = false;
       return;
     }
