@@ -92,7 +92,7 @@ void TApplication::Run() { Run(StartupShowCommand()); }
 
 void TApplication::Run(int show) {
   if (!mainForm_) return;
-  terminated_ = false;
+  terminated_ = false;  // a new loop (the program runs one; a test may run several)
   if (show == SW_SHOWMAXIMIZED) mainForm_->SetWindowState(TWindowState::wsMaximized);
   if (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE) {
     // Only the taskbar button; the main form first shows when the user restores the application.
