@@ -279,6 +279,7 @@ void TfrmFanletMain::BtnRunClick(TComponent&) {
 }
 
 void TfrmFanletMain::CopyToSubfolders(const std::wstring& startFolder) {
+  SafeFileCopy::Batch batch;
   FolderListing listing(core::SearchPattern(startFolder));
   while (listing.Next()) {
     if (core::IsCopyTarget(listing.Name(), listing.Attributes())) CopyIntoFolder(core::JoinPath(startFolder, listing.Name()));

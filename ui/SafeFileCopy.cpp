@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cwchar>
+#include <optional>
 
 #include "core/CopyRules.h"
 #include "ui/Scoped.h"
@@ -25,6 +26,24 @@ bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMAT
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// The source as learnt in the current batch.
+struct SourceInfo {
+  std::wstring path;
+  BY_HANDLE_FILE_INFORMATION info;
+};
+int batches = 0;
+std::optional<SourceInfo> cachedSource;
+
+bool SourceEntryInfo(const std::wstring& source, BY_HANDLE_FILE_INFORMATION& info) {
+  if (cachedSource && cachedSource->path == source) {
+    info = cachedSource->info;
+    return true;
+  }
+  if (!EntryInfo(source, info)) return false;
+  if (batches > 0) cachedSource = SourceInfo{source, info};
+  return true;
+}
+
 bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // A name of our own beside the destination (the destination's folder part kept as written).
@@ -45,6 +64,12 @@ void RemoveTemporary(const std::wstring& temp) {
 
 }  // namespace
 
+SafeFileCopy::Batch::Batch() { ++batches; }
+
+SafeFileCopy::Batch::~Batch() {
+  if (--batches == 0) cachedSource.reset();
+}
+
 bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destination, bool failIfExists) {
   if (Observer) Observer(destination);
   // Creating a new file never touches an existing entry; this is the whole work when the
@@ -53,7 +78,7 @@ bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destinat
   if (failIfExists || !AlreadyExists(::GetLastError())) return false;
 
   BY_HANDLE_FILE_INFORMATION existing{}, original{};
-  if (!EntryInfo(destination, existing) || !EntryInfo(source, original)) return false;
+  if (!EntryInfo(destination, existing) || !SourceEntryInfo(source, original)) return false;
   if (SameFile(existing, original)) return false;
   if (core::KeepsExistingEntry(existing.dwFileAttributes, original.dwFileAttributes)) return false;
 

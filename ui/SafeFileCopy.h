@@ -18,6 +18,16 @@ class SafeFileCopy {
   // failure is no error.
   static bool Copy(const std::wstring& source, const std::wstring& destination, bool failIfExists);
 
+  // For the life of a batch, what Copy learns about a source (its identity and attributes) is
+  // kept for the next copies of the same source path, saving one open per replaced copy.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   // Sees every destination before it is copied to; for tests.
   static std::function<void(const std::wstring& destination)> Observer;
 };
