@@ -1,0 +1,256 @@
+// Times the copy run against its peers on the same tree, in the same process run:
+//   - the run itself: the main window's Run command (BtnRunClick), as the program calls it;
+//   - the platform's limit: one listing pass and a plain CopyFileW per subfolder;
+//   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system.
+// Each is timed with the subfolders empty (fresh copies) and holding a copy already
+// (replacement), medians over repeated runs; ratios are taken between medians of this run.
+//
+//   copy_run_bench time <folder> <subfolders> <bytes> <repeats>
+//   copy_run_bench make <folder> <subfolders> <bytes>     (tree for "memory", built apart)
+//   copy_run_bench memory <folder> run|plain             (peak memory of one fresh run)
+//   copy_run_bench clean <folder>
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/FanletMain.h"
+#include "ui/TApplication.h"
+
+namespace {
+
+const wchar_t kFileName[] = L"payload.bin";
+
+std::wstring Start(const std::wstring& folder) { return folder + L"\\start"; }
+std::wstring Source(const std::wstring& folder) { return folder + L"\\" + kFileName; }
+std::wstring Sub(const std::wstring& folder, int i) {
+  wchar_t name[16];
+  swprintf(name, 16, L"\\d%05d", i);
+  return Start(folder) + name;
+}
+
+void Fail(const wchar_t* what) {
+  fwprintf(stderr, L"copy_run_bench: %ls failed (error %lu)\n", what, ::GetLastError());
+  ::ExitProcess(2);
+}
+
+void Make(const std::wstring& folder, int subfolders, size_t bytes) {
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  if (!::CreateDirectoryW(Start(folder).c_str(), nullptr)) Fail(L"CreateDirectoryW");
+  for (int i = 0; i < subfolders; ++i) {
+    if (!::CreateDirectoryW(Sub(folder, i).c_str(), nullptr)) Fail(L"CreateDirectoryW");
+  }
+  HANDLE f = ::CreateFileW(Source(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) Fail(L"CreateFileW");
+  std::vector<char> block(1 << 16);
+  unsigned x = 12345;
+  for (size_t done = 0; done < bytes;) {
+    for (char& c : block) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    const DWORD n = static_cast<DWORD>(std::min(block.size(), bytes - done));
+    DWORD written = 0;
+    if (!::WriteFile(f, block.data(), n, &written, nullptr)) Fail(L"WriteFile");
+    done += n;
+  }
+  ::CloseHandle(f);
+}
+
+int CountSubfolders(const std::wstring& folder) {
+  int n = 0;
+  while (::GetFileAttributesW(Sub(folder, n).c_str()) != INVALID_FILE_ATTRIBUTES) ++n;
+  return n;
+}
+
+void RemoveCopies(const std::wstring& folder, int subfolders) {
+  for (int i = 0; i < subfolders; ++i) ::DeleteFileW((Sub(folder, i) + L"\\" + kFileName).c_str());
+}
+
+void Clean(const std::wstring& folder) {
+  const int n = CountSubfolders(folder);
+  RemoveCopies(folder, n);
+  for (int i = 0; i < n; ++i) ::RemoveDirectoryW(Sub(folder, i).c_str());
+  ::RemoveDirectoryW(Start(folder).c_str());
+  ::DeleteFileW(Source(folder).c_str());
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+// Every subfolder holds a copy of the source's size (a check that a method did its work).
+bool AllCopied(const std::wstring& folder, int subfolders, size_t bytes) {
+  for (int i = 0; i < subfolders; ++i) {
+    WIN32_FILE_ATTRIBUTE_DATA a;
+    if (!::GetFileAttributesExW((Sub(folder, i) + L"\\" + kFileName).c_str(), GetFileExInfoStandard, &a)) return false;
+    if ((static_cast<unsigned long long>(a.nFileSizeHigh) << 32 | a.nFileSizeLow) != bytes) return false;
+  }
+  return true;
+}
+
+// The program's own Run command on a main window that is never shown.
+class ProgramRun {
+ public:
+  ProgramRun() { ui::Application->CreateForm(form_); }
+  void operator()(const std::wstring& folder) {
+    form_->edFolder->SetText(Start(folder));
+    form_->edFile->SetText(Source(folder));
+    form_->cbOverWrite->SetChecked(true);
+    form_->BtnRunClick(*form_->BtnRun);
+  }
+  void PlaySound() { form_->FlatSound1->Play(); }
+
+ private:
+  TfrmFanletMain* form_ = nullptr;
+};
+
+// The plainest program that does the same work: list once, CopyFileW into each visible subfolder.
+void PlainLoop(const std::wstring& folder) {
+  const std::wstring start = Start(folder), source = Source(folder);
+  WIN32_FIND_DATAW d;
+  HANDLE h = ::FindFirstFileW((start + L"\\*.*").c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const bool dots = !wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L"..");
+    if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(d.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
+        !dots)
+      ::CopyFileW(source.c_str(), (start + L"\\" + d.cFileName + L"\\" + kFileName).c_str(), FALSE);
+  } while (::FindNextFileW(h, &d));
+  ::FindClose(h);
+}
+
+void RunCmd(const std::wstring& commandLine) {
+  std::wstring cmd = commandLine;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    Fail(L"CreateProcessW(cmd.exe)");
+  ::WaitForSingleObject(pi.hProcess, INFINITE);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+}
+
+// Unquoted: Wine's cmd.exe mishandles quoted paths inside "for /d"; the bench folder has no blanks.
+void ShellLoop(const std::wstring& folder) {
+  RunCmd(L"cmd.exe /d /c for /d %d in (" + Start(folder) + L"\\*) do @copy /y " + Source(folder) + L" %d\\ >nul");
+}
+
+double Seconds(const std::function<void()>& work) {
+  LARGE_INTEGER f, a, b;
+  ::QueryPerformanceFrequency(&f);
+  ::QueryPerformanceCounter(&a);
+  work();
+  ::QueryPerformanceCounter(&b);
+  return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) {
+  Make(folder, subfolders, bytes);
+  ProgramRun run;
+  struct Method {
+    const char* name;
+    std::function<void()> work;
+    std::vector<double> fresh, replace;
+  };
+  std::vector<Method> methods = {
+      {"run (BtnRunClick)", [&] { run(folder); }, {}, {}},
+      {"CopyFileW loop", [&] { PlainLoop(folder); }, {}, {}},
+      {"cmd for /d + copy", [&] { ShellLoop(folder); }, {}, {}},
+  };
+  std::vector<double> sound, shellStart;
+  // Each method takes each place in the order in turn, so that none always runs on a warmer
+  // cache. Fresh copies first (the copies are removed before each), then replacements.
+  for (int r = 0; r < repeats; ++r) {
+    for (size_t k = 0; k < methods.size(); ++k) {
+      Method& m = methods[(k + r) % methods.size()];
+      RemoveCopies(folder, subfolders);
+      m.fresh.push_back(Seconds(m.work));
+      if (!AllCopied(folder, subfolders, bytes)) {
+        fprintf(stderr, "copy_run_bench: %s left a subfolder without its copy\n", m.name);
+        return 2;
+      }
+    }
+    sound.push_back(Seconds([&] { run.PlaySound(); }));
+    shellStart.push_back(Seconds([] { RunCmd(L"cmd.exe /d /c exit"); }));
+  }
+  for (int r = 0; r < repeats; ++r) {
+    for (size_t k = 0; k < methods.size(); ++k) {
+      Method& m = methods[(k + r) % methods.size()];
+      m.replace.push_back(Seconds(m.work));
+      if (!AllCopied(folder, subfolders, bytes)) {
+        fprintf(stderr, "copy_run_bench: %s lost a copy while replacing\n", m.name);
+        return 2;
+      }
+    }
+  }
+  Clean(folder);
+
+  const double runFresh = Median(methods[0].fresh), runReplace = Median(methods[0].replace);
+  printf("\n%d subfolders, %zu-byte file, %d runs each (median seconds; ratio to the CopyFileW loop)\n", subfolders, bytes,
+         repeats);
+  printf("| method | no copy yet | ratio | copies exist | ratio |\n|---|---:|---:|---:|---:|\n");
+  const double loopFresh = Median(methods[1].fresh), loopReplace = Median(methods[1].replace);
+  for (const Method& m : methods) {
+    const double f = Median(m.fresh), p = Median(m.replace);
+    printf("| %s | %.3f | %.3f | %.3f | %.3f |\n", m.name, f, f / loopFresh, p, p / loopReplace);
+  }
+  printf("run: replacing costs %.2fx its fresh copy; click sound %.4f s, cmd.exe start %.3f s (medians, included above)\n",
+         runReplace / runFresh, Median(sound), Median(shellStart));
+  fflush(stdout);
+  return 0;
+}
+
+int Memory(const std::wstring& folder, bool program) {
+  const int subfolders = CountSubfolders(folder);
+  WIN32_FILE_ATTRIBUTE_DATA source;
+  if (!::GetFileAttributesExW(Source(folder).c_str(), GetFileExInfoStandard, &source)) Fail(L"GetFileAttributesExW");
+  RemoveCopies(folder, subfolders);
+  std::optional<ProgramRun> run;
+  if (program) run.emplace();
+  PROCESS_MEMORY_COUNTERS before{}, after{};
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
+  if (run) (*run)(folder);
+  else PlainLoop(folder);
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
+  if (!AllCopied(folder, subfolders, source.nFileSizeLow)) {
+    fprintf(stderr, "copy_run_bench: a subfolder is without its copy\n");
+    return 2;
+  }
+  printf("| %s | %d | %.1f | %.1f | %.1f | %.1f |\n", program ? "run (BtnRunClick)" : "CopyFileW loop", subfolders,
+         before.PeakWorkingSetSize / 1048576.0, after.PeakWorkingSetSize / 1048576.0, before.PeakPagefileUsage / 1048576.0,
+         after.PeakPagefileUsage / 1048576.0);
+  fflush(stdout);
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    fwprintf(stderr, L"usage: copy_run_bench time|make|memory|clean <folder> ...\n");
+    return 2;
+  }
+  const std::wstring mode = argv[1], folder = argv[2];
+  ui::Application->Initialize();
+  ui::Application->SetTitle(L"QENFanlet");
+  if (mode == L"time" && argc == 6) return Time(folder, _wtoi(argv[3]), static_cast<size_t>(_wtoi64(argv[4])), _wtoi(argv[5]));
+  if (mode == L"make" && argc == 5) {
+    Make(folder, _wtoi(argv[3]), static_cast<size_t>(_wtoi64(argv[4])));
+    return 0;
+  }
+  if (mode == L"memory" && argc == 4) return Memory(folder, std::wstring(argv[3]) == L"run");
+  if (mode == L"clean") {
+    Clean(folder);
+    return 0;
+  }
+  fwprintf(stderr, L"copy_run_bench: bad arguments\n");
+  return 2;
+}
