@@ -7,7 +7,7 @@
 //
 //   copy_run_bench time <folder> <subfolders> <bytes> <repeats>
 //   copy_run_bench make <folder> <subfolders> <bytes>     (tree for "memory", built apart)
-//   copy_run_bench memory <folder> run|plain             (peak memory of one fresh run)
+//   copy_run_bench memory <folder> run|plain|list        (peak memory of one fresh run)
 //   copy_run_bench clean <folder>
 #include <windows.h>
 #include <psapi.h>
@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cwchar>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,25 +207,45 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   return 0;
 }
 
-int Memory(const std::wstring& folder, bool program) {
+// The platform's listing alone, as the run and the plain loop make it.
+void ListOnly(const std::wstring& folder) {
+  WIN32_FIND_DATAW d;
+  HANDLE h = ::FindFirstFileExW((Start(folder) + L"\\*.*").c_str(), FindExInfoBasic, &d, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return;
+  while (::FindNextFileW(h, &d)) {
+  }
+  ::FindClose(h);
+}
+
+int Memory(const std::wstring& folder, const std::wstring& what) {
   const int subfolders = CountSubfolders(folder);
   WIN32_FILE_ATTRIBUTE_DATA source;
   if (!::GetFileAttributesExW(Source(folder).c_str(), GetFileExInfoStandard, &source)) Fail(L"GetFileAttributesExW");
   RemoveCopies(folder, subfolders);
-  std::optional<ProgramRun> run;
-  if (program) run.emplace();
+  // The window exists and the click sound has played once before the first measurement: what
+  // they cost does not depend on the tree.
+  ProgramRun run;
+  run.PlaySound();
   PROCESS_MEMORY_COUNTERS before{}, after{};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
-  if (run) (*run)(folder);
-  else PlainLoop(folder);
+  const char* name = "listing only";
+  if (what == L"run") {
+    name = "run (BtnRunClick)";
+    run(folder);
+  } else if (what == L"plain") {
+    name = "CopyFileW loop";
+    PlainLoop(folder);
+  } else {
+    ListOnly(folder);
+  }
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
-  if (!AllCopied(folder, subfolders, source.nFileSizeLow)) {
+  if (what != L"list" && !AllCopied(folder, subfolders, source.nFileSizeLow)) {
     fprintf(stderr, "copy_run_bench: a subfolder is without its copy\n");
     return 2;
   }
-  printf("| %s | %d | %.1f | %.1f | %.1f | %.1f |\n", program ? "run (BtnRunClick)" : "CopyFileW loop", subfolders,
-         before.PeakWorkingSetSize / 1048576.0, after.PeakWorkingSetSize / 1048576.0, before.PeakPagefileUsage / 1048576.0,
-         after.PeakPagefileUsage / 1048576.0);
+  printf("| %s | %d | %.1f | %.1f | %.1f | %.1f |\n", name, subfolders, before.PeakWorkingSetSize / 1048576.0,
+         after.PeakWorkingSetSize / 1048576.0, before.PeakPagefileUsage / 1048576.0, after.PeakPagefileUsage / 1048576.0);
   fflush(stdout);
   return 0;
 }
@@ -246,7 +265,7 @@ int wmain(int argc, wchar_t** argv) {
     Make(folder, _wtoi(argv[3]), static_cast<size_t>(_wtoi64(argv[4])));
     return 0;
   }
-  if (mode == L"memory" && argc == 4) return Memory(folder, std::wstring(argv[3]) == L"run");
+  if (mode == L"memory" && argc == 4) return Memory(folder, argv[3]);
   if (mode == L"clean") {
     Clean(folder);
     return 0;
