@@ -279,6 +279,9 @@ void TfrmFanletMain::BtnRunClick(TComponent&) {
 }
 
 void TfrmFanletMain::CopyToSubfolders(const std::wstring& startFolder) {
+  run_.file = edFile->Text();
+  run_.fileName = core::ExtractFileName(run_.file);
+  run_.overwrite = cbOverWrite->Checked();
   SafeFileCopy::Batch batch;
   FolderListing listing(core::SearchPattern(startFolder));
   while (listing.Next()) {
@@ -287,8 +290,7 @@ void TfrmFanletMain::CopyToSubfolders(const std::wstring& startFolder) {
 }
 
 void TfrmFanletMain::CopyIntoFolder(const std::wstring& folder) {
-  const std::wstring file = edFile->Text();
-  const std::wstring destination = core::CopyDestination(folder, core::ExtractFileName(file), FullPathName);
+  const std::wstring destination = core::CopyDestination(folder, run_.fileName, FullPathName);
   if (destination.empty()) return;
-  SafeFileCopy::Copy(file, destination, !cbOverWrite->Checked());
+  SafeFileCopy::Copy(run_.file, destination, !run_.overwrite);
 }

@@ -60,6 +60,14 @@ class TfrmFanletMain : public ui::TForm {
   void CreateLayout();
   void CopyToSubfolders(const std::wstring& startFolder);
   void CopyIntoFolder(const std::wstring& folder);
+
+  // The file and the Overwrite choice of the run in progress, read once when it starts: the
+  // fields cannot change while it works, and reading an edit box costs as much as a small copy.
+  struct RunInput {
+    std::wstring file;
+    std::wstring fileName;
+    bool overwrite = false;
+  } run_;
 };
 
 extern TfrmFanletMain* frmFanletMain;
