@@ -1,6 +1,7 @@
 // Times the copy run against its peers on the same tree, in the same process run:
 //   - the run itself: the main window's Run command (BtnRunClick), as the program calls it;
-//   - the platform's limit: one listing pass and a plain CopyFileW per subfolder;
+//   - the platform's limit: one listing pass and a plain CopyFileW per subfolder, with and
+//     without fail-if-exists;
 //   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system.
 // Each is timed with the subfolders empty (fresh copies) and holding a copy already
 // (replacement), medians over repeated runs; ratios are taken between medians of this run.
@@ -92,10 +93,10 @@ bool AllCopied(const std::wstring& folder, int subfolders, size_t bytes) {
 class ProgramRun {
  public:
   ProgramRun() { ui::Application->CreateForm(form_); }
-  void operator()(const std::wstring& folder) {
+  void operator()(const std::wstring& folder, bool overwrite = true) {
     form_->edFolder->SetText(Start(folder));
     form_->edFile->SetText(Source(folder));
-    form_->cbOverWrite->SetChecked(true);
+    form_->cbOverWrite->SetChecked(overwrite);
     form_->BtnRunClick(*form_->BtnRun);
   }
   void PlaySound() { form_->FlatSound1->Play(); }
@@ -105,7 +106,7 @@ class ProgramRun {
 };
 
 // The plainest program that does the same work: list once, CopyFileW into each visible subfolder.
-void PlainLoop(const std::wstring& folder) {
+void PlainLoop(const std::wstring& folder, BOOL failIfExists = FALSE) {
   const std::wstring start = Start(folder), source = Source(folder);
   WIN32_FIND_DATAW d;
   HANDLE h = ::FindFirstFileW((start + L"\\*.*").c_str(), &d);
@@ -114,7 +115,7 @@ void PlainLoop(const std::wstring& folder) {
     const bool dots = !wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L"..");
     if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(d.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) &&
         !dots)
-      ::CopyFileW(source.c_str(), (start + L"\\" + d.cFileName + L"\\" + kFileName).c_str(), FALSE);
+      ::CopyFileW(source.c_str(), (start + L"\\" + d.cFileName + L"\\" + kFileName).c_str(), failIfExists);
   } while (::FindNextFileW(h, &d));
   ::FindClose(h);
 }
@@ -156,13 +157,18 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   ProgramRun run;
   struct Method {
     const char* name;
+    bool replaces;  // whether it replaces existing copies (else it keeps them)
     std::function<void()> work;
     std::vector<double> fresh, replace;
   };
+  // The copy run writes a new file with fail-if-exists set and replaces an existing one
+  // through a temporary file; the two plain loops are the platform's own calls for each case.
   std::vector<Method> methods = {
-      {"run (BtnRunClick)", [&] { run(folder); }, {}, {}},
-      {"CopyFileW loop", [&] { PlainLoop(folder); }, {}, {}},
-      {"cmd for /d + copy", [&] { ShellLoop(folder); }, {}, {}},
+      {"run, Overwrite on", true, [&] { run(folder, true); }, {}, {}},
+      {"run, Overwrite off", false, [&] { run(folder, false); }, {}, {}},
+      {"CopyFileW(fail-if-exists) loop", false, [&] { PlainLoop(folder, TRUE); }, {}, {}},
+      {"CopyFileW(overwrite) loop", true, [&] { PlainLoop(folder, FALSE); }, {}, {}},
+      {"cmd for /d + copy /y", true, [&] { ShellLoop(folder); }, {}, {}},
   };
   std::vector<double> sound, shellStart;
   // Each method takes each place in the order in turn, so that none always runs on a warmer
@@ -180,9 +186,13 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
     sound.push_back(Seconds([&] { run.PlaySound(); }));
     shellStart.push_back(Seconds([] { RunCmd(L"cmd.exe /d /c exit"); }));
   }
+  std::vector<Method*> replacing;
+  for (Method& m : methods) {
+    if (m.replaces) replacing.push_back(&m);
+  }
   for (int r = 0; r < repeats; ++r) {
-    for (size_t k = 0; k < methods.size(); ++k) {
-      Method& m = methods[(k + r) % methods.size()];
+    for (size_t k = 0; k < replacing.size(); ++k) {
+      Method& m = *replacing[(k + r) % replacing.size()];
       m.replace.push_back(Seconds(m.work));
       if (!AllCopied(folder, subfolders, bytes)) {
         fprintf(stderr, "copy_run_bench: %s lost a copy while replacing\n", m.name);
@@ -192,17 +202,23 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   }
   Clean(folder);
 
-  const double runFresh = Median(methods[0].fresh), runReplace = Median(methods[0].replace);
-  printf("\n%d subfolders, %zu-byte file, %d runs each (median seconds; ratio to the CopyFileW loop)\n", subfolders, bytes,
-         repeats);
+  const double limitFresh = Median(methods[2].fresh), plainReplace = Median(methods[3].replace);
+  printf("\n%d subfolders, %zu-byte file, %d runs each: median seconds, and ratios to the fail-if-exists loop (no copy "
+         "yet) and to the overwrite loop (copies exist)\n",
+         subfolders, bytes, repeats);
   printf("| method | no copy yet | ratio | copies exist | ratio |\n|---|---:|---:|---:|---:|\n");
-  const double loopFresh = Median(methods[1].fresh), loopReplace = Median(methods[1].replace);
   for (const Method& m : methods) {
-    const double f = Median(m.fresh), p = Median(m.replace);
-    printf("| %s | %.3f | %.3f | %.3f | %.3f |\n", m.name, f, f / loopFresh, p, p / loopReplace);
+    const double f = Median(m.fresh);
+    if (m.replaces) {
+      const double p = Median(m.replace);
+      printf("| %s | %.3f | %.3f | %.3f | %.3f |\n", m.name, f, f / limitFresh, p, p / plainReplace);
+    } else {
+      printf("| %s | %.3f | %.3f | (keeps them) | |\n", m.name, f, f / limitFresh);
+    }
   }
-  printf("run: replacing costs %.2fx its fresh copy; click sound %.4f s, cmd.exe start %.3f s (medians, included above)\n",
-         runReplace / runFresh, Median(sound), Median(shellStart));
+  printf("run, Overwrite on: replacing costs %.2fx its fresh copy. Click sound %.4f s, cmd.exe start %.3f s (medians, "
+         "included above).\n",
+         Median(methods[0].replace) / Median(methods[0].fresh), Median(sound), Median(shellStart));
   fflush(stdout);
   return 0;
 }
