@@ -1,11 +1,16 @@
 #include "ui/SafeFileCopy.h"
 
 #include <windows.h>
+#include <winternl.h>
 
+#include <cstring>
 #include <cwchar>
 #include <optional>
+#include <vector>
 
 #include "core/CopyRules.h"
+#include "core/Paths.h"
+#include "ui/FileSystem.h"
 #include "ui/Scoped.h"
 
 namespace ui {
@@ -14,34 +19,91 @@ std::function<void(const std::wstring&)> SafeFileCopy::Observer;
 
 namespace {
 
-// The entry itself, not what a link at that name points to.
-bool EntryInfo(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info) {
-  UniqueFile h(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return h && ::GetFileInformationByHandle(h.get(), &info);
+// Opens the entry itself, not what a link at that name points to.
+UniqueFile OpenEntry(const std::wstring& path, DWORD access) {
+  return UniqueFile(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-bool SameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
+// The file's index on its volume. Asked of the file system directly: the Win32 calls that
+// return it also look up the volume's serial number, which costs several times an open.
+std::optional<ULONGLONG> FileIndex(HANDLE file) {
+  struct {
+    LARGE_INTEGER IndexNumber;
+  } info{};
+  IO_STATUS_BLOCK io{};
+  constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+  if (::NtQueryInformationFile(file, &io, &info, sizeof(info), kFileInternalInformation) < 0) return std::nullopt;
+  return static_cast<ULONGLONG>(info.IndexNumber.QuadPart);
 }
 
-// The source as learnt in the current batch.
-struct SourceInfo {
-  std::wstring path;
+struct Identity {
+  DWORD volume;
+  ULONGLONG index;
+};
+
+std::optional<Identity> FullIdentity(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+  return Identity{info.dwVolumeSerialNumber, static_cast<ULONGLONG>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+}
+
+// What a replacement needs to know of the source, learnt once per source in a batch.
+struct SourceFacts {
+  std::wstring path;
+  DWORD attributes;
+  Identity identity;
 };
 int batches = 0;
-std::optional<SourceInfo> cachedSource;
+std::optional<SourceFacts> cachedSource;
 
-bool SourceEntryInfo(const std::wstring& source, BY_HANDLE_FILE_INFORMATION& info) {
-  if (cachedSource && cachedSource->path == source) {
-    info = cachedSource->info;
-    return true;
-  }
-  if (!EntryInfo(source, info)) return false;
-  if (batches > 0) cachedSource = SourceInfo{source, info};
-  return true;
+const SourceFacts* Source(const std::wstring& path) {
+  if (cachedSource && cachedSource->path == path) return &*cachedSource;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  UniqueFile file = OpenEntry(path, FILE_READ_ATTRIBUTES);
+  if (attributes == INVALID_FILE_ATTRIBUTES || !file) return nullptr;
+  const std::optional<Identity> identity = FullIdentity(file.get());
+  if (!identity) return nullptr;
+  cachedSource = SourceFacts{path, attributes, *identity};
+  return &*cachedSource;
+}
+
+// Whether the entry at `path` is the source file itself (the same file under another name
+// counts too). Undecided counts as the same: the entry is then left alone.
+bool IsSource(const std::wstring& path, const SourceFacts& source) {
+  UniqueFile file = OpenEntry(path, FILE_READ_ATTRIBUTES);
+  if (!file) return true;
+  const std::optional<ULONGLONG> index = FileIndex(file.get());
+  if (index && *index != source.identity.index) return false;
+  // The same index, or none to be had: only the volume as well decides.
+  const std::optional<Identity> identity = FullIdentity(file.get());
+  return !identity || (identity->volume == source.identity.volume && identity->index == source.identity.index);
+}
+
+// The native form of a path, as a rename by handle takes it: "\??\C:\..." or "\??\UNC\...".
+// A verbatim path stands as it is; any other is first resolved as the platform resolves it.
+std::wstring NativePath(const std::wstring& path) {
+  std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : FullPathName(path));
+  if (verbatim.empty()) return {};
+  verbatim[1] = L'?';  // "\\?\" becomes "\??\"
+  return verbatim;
+}
+
+// Moves `from` over the entry at `to`, replacing the entry itself.
+bool RenameOver(const std::wstring& from, const std::wstring& to) {
+  const std::wstring target = NativePath(to);
+  if (target.empty()) return false;
+  UniqueFile file(::CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return false;
+  const size_t nameBytes = target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  memcpy(info->FileName, target.data(), nameBytes);
+  return ::SetFileInformationByHandle(file.get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
 }
 
 bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -62,25 +124,11 @@ void RemoveTemporary(const std::wstring& temp) {
   ::DeleteFileW(temp.c_str());
 }
 
-}  // namespace
-
-SafeFileCopy::Batch::Batch() { ++batches; }
-
-SafeFileCopy::Batch::~Batch() {
-  if (--batches == 0) cachedSource.reset();
-}
-
-bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destination, bool failIfExists) {
-  if (Observer) Observer(destination);
-  // Creating a new file never touches an existing entry; this is the whole work when the
-  // destination holds no copy yet.
-  if (::CopyFileW(source.c_str(), destination.c_str(), TRUE)) return true;
-  if (failIfExists || !AlreadyExists(::GetLastError())) return false;
-
-  BY_HANDLE_FILE_INFORMATION existing{}, original{};
-  if (!EntryInfo(destination, existing) || !SourceEntryInfo(source, original)) return false;
-  if (SameFile(existing, original)) return false;
-  if (core::KeepsExistingEntry(existing.dwFileAttributes, original.dwFileAttributes)) return false;
+bool Replace(const std::wstring& source, const std::wstring& destination, DWORD existingAttributes) {
+  const SourceFacts* facts = Source(source);
+  if (!facts) return false;
+  if (core::KeepsExistingEntry(existingAttributes, facts->attributes)) return false;
+  if (IsSource(destination, *facts)) return false;
 
   static unsigned serial = 0;
   std::wstring temp;
@@ -92,10 +140,28 @@ bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destinat
     if (!AlreadyExists(error)) RemoveTemporary(temp);    // a copy that failed part-way
     return false;
   }
-  // Renaming replaces the entry itself; nothing is written through it.
-  if (::MoveFileExW(temp.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (RenameOver(temp, destination)) return true;
   RemoveTemporary(temp);
   return false;
+}
+
+}  // namespace
+
+SafeFileCopy::Batch::Batch() { ++batches; }
+
+SafeFileCopy::Batch::~Batch() {
+  if (--batches == 0) cachedSource.reset();
+}
+
+bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destination, bool failIfExists) {
+  if (Observer) Observer(destination);
+  // Creating a new file never touches an existing entry.
+  if (failIfExists) return ::CopyFileW(source.c_str(), destination.c_str(), TRUE);
+  const DWORD existing = ::GetFileAttributesW(destination.c_str());
+  if (existing == INVALID_FILE_ATTRIBUTES) return ::CopyFileW(source.c_str(), destination.c_str(), TRUE);
+  const bool replaced = Replace(source, destination, existing);
+  if (batches == 0) cachedSource.reset();
+  return replaced;
 }
 
 }  // namespace ui

@@ -290,7 +290,7 @@ TEST_F(CopyRun, TheChosenFileInsideOneSubfolderStaysUntouchedWhileTheOthersGetCo
   }
 }
 
-TEST_F(CopyRun, StartFolderWithATrailingSeparatorOrRelativeToTheCurrentFolder) {
+TEST_F(CopyRun, StartFolderWithATrailingSeparatorRelativeOrVerbatim) {
   wchar_t saved[MAX_PATH];
   ::GetCurrentDirectoryW(MAX_PATH, saved);
   const struct {
@@ -300,6 +300,7 @@ TEST_F(CopyRun, StartFolderWithATrailingSeparatorOrRelativeToTheCurrentFolder) {
       {"trailing separator", saved, start + L"\\", source},
       {"relative", tree.Root(), L"start", L"src\\" + kFileName},
       {"relative with a trailing separator", start, L".\\", L"..\\src\\" + kFileName},
+      {"verbatim", saved, L"\\\\?\\" + start, L"\\\\?\\" + source},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,6 +308,10 @@ TEST_F(CopyRun, StartFolderWithATrailingSeparatorOrRelativeToTheCurrentFolder) {
     MakeFolder(start);
     for (const wchar_t* name : {L"a", L"name.", L"..."}) MakeFolder(start + L"\\" + name);
     ASSERT_TRUE(::SetCurrentDirectoryW(c.currentFolder.c_str()));
+    Run(c.folder, c.file);
+    for (const wchar_t* name : {L"a", L"name.", L"..."}) ExpectCopyIn(start + L"\\" + name);
+    // Again over different copies: the replacements go by the same paths.
+    for (const wchar_t* name : {L"a", L"name.", L"..."}) WriteBytes(start + L"\\" + name + L"\\" + kFileName, "old");
     Run(c.folder, c.file);
     ::SetCurrentDirectoryW(saved);
     for (const wchar_t* name : {L"a", L"name.", L"..."}) ExpectCopyIn(start + L"\\" + name);
