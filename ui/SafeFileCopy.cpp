@@ -155,10 +155,12 @@ SafeFileCopy::Batch::~Batch() {
 
 bool SafeFileCopy::Copy(const std::wstring& source, const std::wstring& destination, bool failIfExists) {
   if (Observer) Observer(destination);
-  // Creating a new file never touches an existing entry.
-  if (failIfExists) return ::CopyFileW(source.c_str(), destination.c_str(), TRUE);
+  // Creating a new file never touches an existing entry; this is the whole work when the
+  // destination holds no copy yet (asking first would cost a second lookup of a missing name).
+  if (::CopyFileW(source.c_str(), destination.c_str(), TRUE)) return true;
+  if (failIfExists || !AlreadyExists(::GetLastError())) return false;
   const DWORD existing = ::GetFileAttributesW(destination.c_str());
-  if (existing == INVALID_FILE_ATTRIBUTES) return ::CopyFileW(source.c_str(), destination.c_str(), TRUE);
+  if (existing == INVALID_FILE_ATTRIBUTES) return false;
   const bool replaced = Replace(source, destination, existing);
   if (batches == 0) cachedSource.reset();
   return replaced;
