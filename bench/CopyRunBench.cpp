@@ -203,17 +203,24 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   Clean(folder);
 
   const double limitFresh = Median(methods[2].fresh), plainReplace = Median(methods[3].replace);
-  printf("\n%d subfolders, %zu-byte file, %d runs each: median seconds, and ratios to the fail-if-exists loop (no copy "
-         "yet) and to the overwrite loop (copies exist)\n",
+  printf("\n%d subfolders, %zu-byte file, %d runs each: median seconds [fastest-slowest], and the ratio of medians to the "
+         "fail-if-exists loop (no copy yet) and to the overwrite loop (copies exist)\n",
          subfolders, bytes, repeats);
   printf("| method | no copy yet | ratio | copies exist | ratio |\n|---|---:|---:|---:|---:|\n");
+  auto cell = [](const std::vector<double>& v) {
+    char text[64];
+    snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", Median(v), *std::min_element(v.begin(), v.end()),
+             *std::max_element(v.begin(), v.end()));
+    return std::string(text);
+  };
   for (const Method& m : methods) {
     const double f = Median(m.fresh);
     if (m.replaces) {
       const double p = Median(m.replace);
-      printf("| %s | %.3f | %.3f | %.3f | %.3f |\n", m.name, f, f / limitFresh, p, p / plainReplace);
+      printf("| %s | %s | %.3f | %s | %.3f |\n", m.name, cell(m.fresh).c_str(), f / limitFresh, cell(m.replace).c_str(),
+             p / plainReplace);
     } else {
-      printf("| %s | %.3f | %.3f | (keeps them) | |\n", m.name, f, f / limitFresh);
+      printf("| %s | %s | %.3f | (keeps them) | |\n", m.name, cell(m.fresh).c_str(), f / limitFresh);
     }
   }
   printf("run, Overwrite on: replacing costs %.2fx its fresh copy. Click sound %.4f s, cmd.exe start %.3f s (medians, "
