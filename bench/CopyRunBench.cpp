@@ -4,7 +4,8 @@
 //     without fail-if-exists;
 //   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system.
 // Each is timed with the subfolders empty (fresh copies) and holding a copy already
-// (replacement), medians over repeated runs; ratios are taken between medians of this run.
+// (replacement), medians over repeated rounds; each ratio is the median of the ratios
+// between two methods measured in the same round.
 //
 //   copy_run_bench time <folder> <subfolders> <bytes> <repeats>
 //   copy_run_bench make <folder> <subfolders> <bytes>     (tree for "memory", built apart)
@@ -170,7 +171,11 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
       {"CopyFileW(overwrite) loop", true, [&] { PlainLoop(folder, FALSE); }, {}, {}},
       {"cmd for /d + copy /y", true, [&] { ShellLoop(folder); }, {}, {}},
   };
-  std::vector<double> sound, shellStart;
+  // The run's fixed part (the click sound, which plays to its end, the checks, the listing) on a
+  // start folder without subfolders.
+  const std::wstring empty = folder + L"-empty";
+  Make(empty, 0, 16);
+  std::vector<double> sound, shellStart, fixed;
   // Each method takes each place in the order in turn, so that none always runs on a warmer
   // cache. Fresh copies first (the copies are removed before each), then replacements.
   for (int r = 0; r < repeats; ++r) {
@@ -184,6 +189,7 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
       }
     }
     sound.push_back(Seconds([&] { run.PlaySound(); }));
+    fixed.push_back(Seconds([&] { run(empty, true); }));
     shellStart.push_back(Seconds([] { RunCmd(L"cmd.exe /d /c exit"); }));
   }
   std::vector<Method*> replacing;
@@ -201,31 +207,42 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
     }
   }
   Clean(folder);
+  Clean(empty);
 
-  const double limitFresh = Median(methods[2].fresh), plainReplace = Median(methods[3].replace);
-  printf("\n%d subfolders, %zu-byte file, %d runs each: median seconds [fastest-slowest], and the ratio of medians to the "
-         "fail-if-exists loop (no copy yet) and to the overwrite loop (copies exist)\n",
-         subfolders, bytes, repeats);
-  printf("| method | no copy yet | ratio | copies exist | ratio |\n|---|---:|---:|---:|---:|\n");
-  auto cell = [](const std::vector<double>& v) {
+  // A ratio compares two methods measured in the same round, minutes apart at most, so that
+  // the load of the machine drifting between rounds cancels; the median of the rounds' ratios.
+  auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size(); ++i) r.push_back(a[i] / b[i]);
+    std::sort(r.begin(), r.end());
+    char text[64];
+    snprintf(text, sizeof text, "%.3f [%.2f-%.2f]", Median(r), r[r.size() / 4], r[(r.size() * 3) / 4]);
+    return std::string(text);
+  };
+  auto seconds = [](const std::vector<double>& v) {
     char text[64];
     snprintf(text, sizeof text, "%.3f [%.3f-%.3f]", Median(v), *std::min_element(v.begin(), v.end()),
              *std::max_element(v.begin(), v.end()));
     return std::string(text);
   };
+  printf("\n%d subfolders, %zu-byte file, %d rounds. Seconds: median [fastest-slowest]. Ratio: median of the rounds' "
+         "ratios [interquartile range], to the fail-if-exists loop (no copy yet) and to the overwrite loop (copies "
+         "exist).\n",
+         subfolders, bytes, repeats);
+  printf("| method | no copy yet, s | ratio | copies exist, s | ratio |\n|---|---:|---:|---:|---:|\n");
+  const Method& limit = methods[2];
+  const Method& overwrite = methods[3];
   for (const Method& m : methods) {
-    const double f = Median(m.fresh);
     if (m.replaces) {
-      const double p = Median(m.replace);
-      printf("| %s | %s | %.3f | %s | %.3f |\n", m.name, cell(m.fresh).c_str(), f / limitFresh, cell(m.replace).c_str(),
-             p / plainReplace);
+      printf("| %s | %s | %s | %s | %s |\n", m.name, seconds(m.fresh).c_str(), ratio(m.fresh, limit.fresh).c_str(),
+             seconds(m.replace).c_str(), ratio(m.replace, overwrite.replace).c_str());
     } else {
-      printf("| %s | %s | %.3f | (keeps them) | |\n", m.name, cell(m.fresh).c_str(), f / limitFresh);
+      printf("| %s | %s | %s | (keeps them) | |\n", m.name, seconds(m.fresh).c_str(), ratio(m.fresh, limit.fresh).c_str());
     }
   }
-  printf("run, Overwrite on: replacing costs %.2fx its fresh copy. Click sound %.4f s, cmd.exe start %.3f s (medians, "
-         "included above).\n",
-         Median(methods[0].replace) / Median(methods[0].fresh), Median(sound), Median(shellStart));
+  printf("Run, Overwrite on: replacing costs %s its fresh copy. The run without subfolders %.4f s, of which the click "
+         "sound %.4f s; cmd.exe's start %.3f s (medians, included above).\n",
+         ratio(methods[0].replace, methods[0].fresh).c_str(), Median(fixed), Median(sound), Median(shellStart));
   fflush(stdout);
   return 0;
 }
