@@ -1,6 +1,13 @@
 #include "app/FanletMain.h"
 
 #include "app/FanletAbout.h"
+#include "core/CopyRules.h"
+#include "core/Paths.h"
+#include "ui/BusyCursor.h"
+#include "ui/FileSystem.h"
+#include "ui/FolderListing.h"
+#include "ui/MessageDlg.h"
+#include "ui/SafeFileCopy.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
@@ -176,6 +183,7 @@ void TfrmFanletMain::CreateLayout() {
   BtnRun->SetCaption(L"&Run");
   BtnRun->SetHint(L"Click to running the procedure");
   BtnRun->SetShowHint(true);
+  BtnRun->OnClick = [this](TComponent& s) { BtnRunClick(s); };
 
   Panel12->SetTabOrder(0);
   BtnClose->SetTabOrder(2);
@@ -252,4 +260,37 @@ void TfrmFanletMain::BtnBrowseFolderClick(TComponent&) {
 void TfrmFanletMain::BtnBrowseFileClick(TComponent&) {
   FlatSound1->Play();
   if (BrowseFileDlg->Execute()) edFile->SetText(BrowseFileDlg->FileName);
+}
+
+void TfrmFanletMain::BtnRunClick(TComponent&) {
+  FlatSound1->Play();
+  // The focus moves to the field at fault once the user has closed the message.
+  const auto refuse = [](const std::wstring& text, TFlatEdit& field) {
+    MessageDlg(text, mtInformation, mbOK, 0);
+    field.SetFocus();
+  };
+  if (edFolder->Text().empty()) return refuse(L"You must chose a directory first.", *edFolder);
+  if (!DirectoryExists(edFolder->Text()))
+    return refuse(L"Directory " + edFolder->Text() + L" does not exist.", *edFolder);
+  if (edFile->Text().empty()) return refuse(L"You must chose a file first.", *edFile);
+  if (!FileExists(edFile->Text())) return refuse(L"File " + edFile->Text() + L" does not exist.", *edFile);
+  BusyCursor busy;
+  CopyToSubfolders(edFolder->Text());
+}
+
+void TfrmFanletMain::CopyToSubfolders(const std::wstring& startFolder) {
+  run_.file = edFile->Text();
+  run_.fileName = core::ExtractFileName(run_.file);
+  run_.overwrite = cbOverWrite->Checked();
+  SafeFileCopy::Batch batch;
+  FolderListing listing(core::SearchPattern(startFolder));
+  while (listing.Next()) {
+    if (core::IsCopyTarget(listing.Name(), listing.Attributes())) CopyIntoFolder(core::JoinPath(startFolder, listing.Name()));
+  }
+}
+
+void TfrmFanletMain::CopyIntoFolder(const std::wstring& folder) {
+  const std::wstring destination = core::CopyDestination(folder, run_.fileName, FullPathName);
+  if (destination.empty()) return;
+  SafeFileCopy::Copy(run_.file, destination, !run_.overwrite);
 }

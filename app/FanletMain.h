@@ -47,6 +47,7 @@ class TfrmFanletMain : public ui::TForm {
   void BtnAboutClick(ui::TComponent& sender);
   void BtnBrowseFolderClick(ui::TComponent& sender);
   void BtnBrowseFileClick(ui::TComponent& sender);
+  void BtnRunClick(ui::TComponent& sender);
   void FormPaint(ui::TComponent& sender);
   void FormActivate(ui::TComponent& sender);
   void FormDeactivate(ui::TComponent& sender);
@@ -57,6 +58,16 @@ class TfrmFanletMain : public ui::TForm {
 
  private:
   void CreateLayout();
+  void CopyToSubfolders(const std::wstring& startFolder);
+  void CopyIntoFolder(const std::wstring& folder);
+
+  // The file and the Overwrite choice of the run in progress, read once when it starts: the
+  // fields cannot change while it works, and reading an edit box costs as much as a small copy.
+  struct RunInput {
+    std::wstring file;
+    std::wstring fileName;
+    bool overwrite = false;
+  } run_;
 };
 
 extern TfrmFanletMain* frmFanletMain;

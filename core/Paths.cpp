@@ -1,0 +1,70 @@
+#include "core/Paths.h"
+
+namespace core {
+
+namespace {
+constexpr std::wstring_view kVerbatim = L"\\\\?\\";
+constexpr std::wstring_view kDevice = L"\\\\.\\";
+
+bool StartsWith(std::wstring_view s, std::wstring_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool IsDriveAbsolute(std::wstring_view p) {
+  return p.size() >= 3 && ((p[0] >= L'A' && p[0] <= L'Z') || (p[0] >= L'a' && p[0] <= L'z')) && p[1] == L':' &&
+         p[2] == L'\\';
+}
+}  // namespace
+
+std::wstring ExtractFileName(std::wstring_view path) {
+  const size_t cut = path.find_last_of(L"\\/:");
+  return std::wstring(cut == std::wstring_view::npos ? path : path.substr(cut + 1));
+}
+
+std::wstring JoinPath(std::wstring_view folder, std::wstring_view name) {
+  std::wstring out;
+  out.reserve(folder.size() + 1 + name.size());
+  out.append(folder).append(1, L'\\').append(name);
+  return out;
+}
+
+std::wstring SearchPattern(std::wstring_view folder) { return JoinPath(folder, L"*.*"); }
+
+bool NeedsVerbatimForm(std::wstring_view name) {
+  return !name.empty() && name != L"." && name != L".." && (name.back() == L'.' || name.back() == L' ');
+}
+
+std::wstring VerbatimForm(std::wstring_view fullPath) {
+  std::wstring out;
+  if (StartsWith(fullPath, kVerbatim)) {
+    out = fullPath;
+  } else if (StartsWith(fullPath, kDevice)) {
+    out.append(kVerbatim).append(fullPath.substr(kDevice.size()));
+  } else if (StartsWith(fullPath, L"\\\\") && fullPath.size() > 2) {
+    out.append(kVerbatim).append(L"UNC\\").append(fullPath.substr(2));
+  } else if (IsDriveAbsolute(fullPath)) {
+    out.append(kVerbatim).append(fullPath);
+  } else {
+    return {};
+  }
+  while (!out.empty() && out.back() == L'\\') out.pop_back();
+  return out;
+}
+
+std::wstring PlatformFinalName(std::wstring_view name) {
+  size_t end = name.size();
+  while (end > 0 && (name[end - 1] == L'.' || name[end - 1] == L' ')) --end;
+  return std::wstring(name.substr(0, end));
+}
+
+std::wstring CopyDestination(std::wstring_view folder, std::wstring_view fileName,
+                             const std::function<std::wstring(const std::wstring&)>& fullPathOf) {
+  if (fileName.empty() || fileName == L"." || fileName == L"..") return {};
+  const size_t cut = folder.rfind(L'\\');
+  if (cut != std::wstring_view::npos && NeedsVerbatimForm(folder.substr(cut + 1)) && !StartsWith(folder, kVerbatim)) {
+    const std::wstring start = VerbatimForm(fullPathOf(std::wstring(folder.substr(0, cut))));
+    const std::wstring name = PlatformFinalName(fileName);
+    if (!start.empty() && !name.empty()) return JoinPath(JoinPath(start, folder.substr(cut + 1)), name);
+  }
+  return JoinPath(folder, fileName);
+}
+
+}  // namespace core
