@@ -107,10 +107,12 @@ class ProgramRun {
 };
 
 // The plainest program that does the same work: list once, CopyFileW into each visible subfolder.
+// It lists with the same call as the run, so that the two differ in the copying only.
 void PlainLoop(const std::wstring& folder, BOOL failIfExists = FALSE) {
   const std::wstring start = Start(folder), source = Source(folder);
   WIN32_FIND_DATAW d;
-  HANDLE h = ::FindFirstFileW((start + L"\\*.*").c_str(), &d);
+  HANDLE h = ::FindFirstFileExW((start + L"\\*.*").c_str(), FindExInfoBasic, &d, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) return;
   do {
     const bool dots = !wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L"..");
@@ -240,8 +242,8 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
       printf("| %s | %s | %s | (keeps them) | |\n", m.name, seconds(m.fresh).c_str(), ratio(m.fresh, limit.fresh).c_str());
     }
   }
-  printf("Run, Overwrite on: replacing costs %s its fresh copy. The run without subfolders %.4f s, of which the click "
-         "sound %.4f s; cmd.exe's start %.3f s (medians, included above).\n",
+  printf("Run, Overwrite on: replacing costs %s its fresh copy. The run without subfolders %.4f s; the click sound "
+         "alone %.4f s; cmd.exe's start alone %.3f s (medians).\n",
          ratio(methods[0].replace, methods[0].fresh).c_str(), Median(fixed), Median(sound), Median(shellStart));
   fflush(stdout);
   return 0;
