@@ -260,23 +260,26 @@ void ListOnly(const std::wstring& folder) {
   ::FindClose(h);
 }
 
+// Peak memory of one run in a fresh process. The window exists and the click sound has played
+// before anything is measured: what they cost does not depend on the tree. With `afterListing`,
+// the platform's own listing of the start folder has been made once as well, so that its
+// high-water mark is reached before the measurement and only what the method adds shows.
 int Memory(const std::wstring& folder, const std::wstring& what) {
   const int subfolders = CountSubfolders(folder);
   WIN32_FILE_ATTRIBUTE_DATA source;
   if (!::GetFileAttributesExW(Source(folder).c_str(), GetFileExInfoStandard, &source)) Fail(L"GetFileAttributesExW");
   RemoveCopies(folder, subfolders);
-  // The window exists and the click sound has played once before the first measurement: what
-  // they cost does not depend on the tree.
   ProgramRun run;
   run.PlaySound();
+  if (what != L"list") ListOnly(folder);
   PROCESS_MEMORY_COUNTERS before{}, after{};
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
-  const char* name = "listing only";
+  const char* name = "listing";
   if (what == L"run") {
-    name = "run (BtnRunClick)";
+    name = "run (BtnRunClick), after a listing";
     run(folder);
   } else if (what == L"plain") {
-    name = "CopyFileW loop";
+    name = "CopyFileW loop, after a listing";
     PlainLoop(folder);
   } else {
     ListOnly(folder);
