@@ -22,22 +22,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
 
-std::string Hex(COLORREF c) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return buf;
-}
-#define EXPECT_COLOR(pixels, x, y, expected) \
-  EXPECT_EQ(Hex((pixels).At(x, y)), Hex(expected)) << "at (" << (x) << ", " << (y) << ")"
-
-void MouseButton(bool down) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &in, sizeof(in));
-  PumpUntilIdle();
-}
-
 void MoveOnto(const ui::TControl& c) {
   const auto* w = dynamic_cast<const ui::TWinControl*>(&c);
   HWND wnd = w ? w->Handle() : c.Parent()->Handle();
@@ -136,10 +120,10 @@ TEST_F(FlatAbout, OkButtonAndPanelsLookFlat) {
     MoveOnto(ok);
     ASSERT_TRUE(ok.Hot());
     frame("under the pointer", kFace, kWhite, kBlack);
-    MouseButton(true);
+    PressMouse();
     frame("held", kPressed, kBlack, kWhite);
     ParkIn(about);
-    MouseButton(false);
+    ReleaseMouse();
     EXPECT_EQ(about.ModalResult(), ui::mrNone) << "released outside: no click";
 
     {
@@ -214,9 +198,9 @@ TEST_F(FlatAbout, EscapeClosesWithTheClickSoundWhileOkHoldsTheFocus) {
   ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
     // A press on OK released outside it: no click, and OK keeps the focus.
     MoveOnto(*about.BtnClose);
-    MouseButton(true);
+    PressMouse();
     ParkIn(about);
-    MouseButton(false);
+    ReleaseMouse();
     ASSERT_EQ(::GetFocus(), about.BtnClose->Handle());
     ASSERT_EQ(about.ModalResult(), ui::mrNone);
     sounds.clear();

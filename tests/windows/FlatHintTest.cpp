@@ -25,14 +25,6 @@ const wchar_t kOverwriteHint[] =
     L"If Selected, all exsisting file in distenation directory will be overwriten.\r\n"
     L"Cousion: This operation cannot be undon!";
 
-std::string Hex(COLORREF c) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return buf;
-}
-#define EXPECT_COLOR(pixels, x, y, expected) \
-  EXPECT_EQ(Hex((pixels).At(x, y)), Hex(expected)) << "at (" << (x) << ", " << (y) << ")"
-
 // A clock that moves only when the test says so.
 class ManualClock : public ui::TimerSource {
  public:

@@ -12,14 +12,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void MouseButton(bool down) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &in, sizeof(in));
-  PumpUntilIdle();
-}
-
 // The visible unowned top-level window of another process.
 HWND MainWindowOfProcess(DWORD pid) {
   std::pair<DWORD, HWND> found{pid, nullptr};
@@ -93,7 +85,7 @@ TEST_F(FlatHover, ButtonLightsUnderThePointerOneAtATimeAndGoesPlainAfterLeaving)
 TEST_F(FlatHover, HeldButtonKeepsItsHotStateAndAFocusedOneGoesPlainAfterThePointerLeaves) {
   MoveOnto(*form->BtnAbout);
   ASSERT_TRUE(form->BtnAbout->Hot());
-  MouseButton(true);
+  PressMouse();
   EXPECT_EQ(form->BtnAbout->VisualState(), look::TFlatButton::State::Down);
   ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == form->BtnAbout->Handle(); }));
 
@@ -109,7 +101,7 @@ TEST_F(FlatHover, HeldButtonKeepsItsHotStateAndAFocusedOneGoesPlainAfterThePoint
 
   // Released outside: no click; the button keeps the focus but goes plain once the pointer is gone.
   ParkPointer();
-  MouseButton(false);
+  ReleaseMouse();
   EXPECT_EQ(::GetFocus(), form->BtnAbout->Handle());
   ASSERT_TRUE(WaitFor([&] { return !form->BtnAbout->Hot(); }, 2s));
   EXPECT_EQ(form->BtnAbout->VisualState(), look::TFlatButton::State::Rest);
@@ -233,10 +225,10 @@ TEST_F(FlatHover, CheckBoxTogglesByClickBySpaceAndByAPressReleasedElsewhere) {
 
   // Pressed on the box, moved off it and released there: toggled all the same.
   MoveOnto(box);
-  MouseButton(true);
+  PressMouse();
   EXPECT_TRUE(box.Pressed());
   ParkPointer();
-  MouseButton(false);
+  ReleaseMouse();
   EXPECT_FALSE(box.Pressed());
   EXPECT_FALSE(box.Checked());
 }

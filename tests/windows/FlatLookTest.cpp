@@ -23,47 +23,9 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
 
-std::string Hex(COLORREF c) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return buf;
-}
-#define EXPECT_COLOR(pixels, x, y, expected) \
-  EXPECT_EQ(Hex((pixels).At(x, y)), Hex(expected)) << "at (" << (x) << ", " << (y) << ")"
-
-void MouseButton(bool down) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &in, sizeof(in));
-  PumpUntilIdle();
-}
-
 void MoveOnto(const ui::TWinControl& c, POINT at) {
   MoveMouseTo(c.Handle(), {at.x + 1, at.y + 1});
   MoveMouseTo(c.Handle(), at);
-}
-
-// What `draw` paints into a fresh 32-bit bitmap.
-Pixels Drawn(int w, int h, const std::function<void(HDC)>& draw) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  ui::UniqueBitmap dib(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ui::UniqueMemDc dc(::CreateCompatibleDC(nullptr));
-  {
-    ui::ScopedSelect sel(dc.get(), dib.get());
-    const int saved = ::SaveDC(dc.get());
-    draw(dc.get());
-    ::RestoreDC(dc.get(), saved);
-    ::GdiFlush();
-  }
-  const auto* p = static_cast<const DWORD*>(bits);
-  return Pixels::FromBits(w, h, std::vector<DWORD>(p, p + static_cast<size_t>(w) * h));
 }
 
 // The pixels of a colour inside a rectangle, as a set of points.
@@ -146,11 +108,11 @@ TEST_F(FlatLook, TextButtonFaceAndFrameAtRestHotAndHeld) {
   MoveOnto(run, {w / 2, 3});
   ASSERT_TRUE(run.Hot());
   check("under the pointer", {kFace, kWhite, kBlack});
-  MouseButton(true);
+  PressMouse();
   check("held down", {kPressed, kBlack, kWhite});
   // Let go outside, so that nothing is clicked.
   Park();
-  MouseButton(false);
+  ReleaseMouse();
 }
 
 TEST_F(FlatLook, CaptionIsCentredUnderlinesItsAcceleratorAndMovesWhenHeld) {
@@ -165,7 +127,7 @@ TEST_F(FlatLook, CaptionIsCentredUnderlinesItsAcceleratorAndMovesWhenHeld) {
   ASSERT_FALSE(ink.empty());
   const RECT box = BoundsOf(ink);
   // Centred as the system centres one line of text in the button's font.
-  const Pixels reference = Drawn(65, 25, [&](HDC dc) {
+  const Pixels reference = Pixels::Drawn(65, 25, [&](HDC dc) {
     RECT r{0, 0, 65, 25};
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     ::SelectObject(dc, plain.GetFont().Handle());
@@ -190,10 +152,10 @@ TEST_F(FlatLook, CaptionIsCentredUnderlinesItsAcceleratorAndMovesWhenHeld) {
 
   // Held down, the caption moves one pixel right and one down.
   MoveOnto(marked, {30, 3});
-  MouseButton(true);
+  PressMouse();
   const Pixels held = Pixels::OfControl(marked.Handle());
   Park();
-  MouseButton(false);
+  ReleaseMouse();
   const auto heldInk = PixelsOf(held, kBlack, {2, 2, 63, 23});
   std::set<std::pair<int, int>> shifted;
   for (auto [x, y] : markedInk) shifted.insert({x + 1, y + 1});
@@ -227,12 +189,12 @@ TEST_F(FlatLook, GlyphIsCentredWithItsBottomLeftColourTransparent) {
     SCOPED_TRACE(shift ? "held" : "at rest");
     if (shift) {
       MoveOnto(b, {2, 2});
-      MouseButton(true);
+      PressMouse();
     }
     const Pixels p = Pixels::OfControl(b.Handle());
     if (shift) {
       Park();
-      MouseButton(false);
+      ReleaseMouse();
     }
     const int x0 = 6 + shift, y0 = 3 + shift;
     const COLORREF face = shift ? kPressed : kFace;
@@ -310,9 +272,9 @@ TEST_F(FlatLook, CheckBoxSquareFillsTickAndFrame) {
   box.SetFocus();
   check("focused", kWhite, true);
   MoveOnto(box, {6, 8});
-  MouseButton(true);
+  PressMouse();
   check("held", kCheckDown, true);
-  MouseButton(false);
+  ReleaseMouse();
   check("released on it: toggled", kWhite, false);
 }
 

@@ -32,28 +32,6 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kInactive = RGB(0xA2, 0x9A, 0x82);
 constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);
 
-// Whatever `draw` paints into a fresh bitmap of w x h.
-Pixels Render(int w, int h, const std::function<void(HDC)>& draw) {
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  ui::UniqueBitmap dib(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ui::UniqueMemDc mem(::CreateCompatibleDC(nullptr));
-  {
-    ui::ScopedSelect sel(mem.get(), dib.get());
-    draw(mem.get());
-    ::GdiFlush();
-  }
-  std::vector<DWORD> out(static_cast<size_t>(w) * h);
-  memcpy(out.data(), bits, out.size() * sizeof(DWORD));
-  return Pixels::FromBits(w, h, std::move(out));
-}
-
 int Count(const Pixels& p, COLORREF c, RECT area) {
   int n = 0;
   for (int y = area.top; y < area.bottom; ++y)
@@ -72,12 +50,6 @@ int Differences(const Pixels& a, const Pixels& b) {
 }
 
 std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end()); }
-
-std::string Hex(COLORREF c) {
-  char buf[16];
-  snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
-  return buf;
-}
 
 // Real input: the pointer to an exact screen point, buttons down and up.
 void PointerTo(POINT screen) {
@@ -491,7 +463,7 @@ TEST_F(MainFrame, SystemButtonsShowTheirThreeLooks) {
     ASSERT_EQ(b.Width(), 17);
     ASSERT_EQ(b.Height(), 17);
     // The glyph where a centred Marlett character lands, white on black.
-    const Pixels reference = Render(17, 17, [&](HDC dc) {
+    const Pixels reference = Pixels::Drawn(17, 17, [&](HDC dc) {
       RECT r{0, 0, 17, 17};
       ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
       ui::ScopedSelect f(dc, b.GetFont().Handle());
@@ -616,7 +588,7 @@ void ExpectCaptionAt(TFlatTitlebar& strip, int x, int y) {
   const std::wstring caption = strip.Caption();
   const Pixels got = Pixels::OfControl(strip.Handle());
   auto drawnAt = [&](int cx, int cy) {
-    return Render(strip.Width(), strip.Height(), [&](HDC d) {
+    return Pixels::Drawn(strip.Width(), strip.Height(), [&](HDC d) {
       RECT r{0, 0, strip.Width(), strip.Height()};
       ::FillRect(d, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
       ui::ScopedSelect f(d, strip.GetFont().Handle());

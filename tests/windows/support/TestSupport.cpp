@@ -153,8 +153,11 @@ Pixels FromDc(HDC source, int x, int y, int w, int h, const std::function<void(H
   ui::UniqueMemDc mem(::CreateCompatibleDC(nullptr));
   {
     ui::ScopedSelect sel(mem.get(), dib.get());
-    if (draw) draw(mem.get());
-    else ::BitBlt(mem.get(), 0, 0, w, h, source, x, y, SRCCOPY);
+    if (draw) {
+      const int saved = ::SaveDC(mem.get());
+      draw(mem.get());
+      ::RestoreDC(mem.get(), saved);
+    } else ::BitBlt(mem.get(), 0, 0, w, h, source, x, y, SRCCOPY);
     ::GdiFlush();
   }
   std::vector<DWORD> out(static_cast<size_t>(w) * h);
@@ -169,6 +172,16 @@ Pixels Pixels::FromBits(int w, int h, std::vector<DWORD> bits) {
   p.height_ = h;
   p.bits_ = std::move(bits);
   return p;
+}
+
+Pixels Pixels::Drawn(int w, int h, const std::function<void(HDC)>& draw) {
+  return FromDc(nullptr, 0, 0, w, h, draw);
+}
+
+std::string Hex(COLORREF c) {
+  char buf[16];
+  snprintf(buf, sizeof buf, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+  return buf;
 }
 
 Pixels Pixels::OfScreen(const RECT& r) {

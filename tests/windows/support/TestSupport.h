@@ -45,6 +45,8 @@ class Pixels {
   bool SaveBmp(const std::wstring& path) const;  // for looking at a failure
 
   static Pixels FromBits(int w, int h, std::vector<DWORD> bits);
+  // Whatever `draw` paints into a fresh 32-bit bitmap of w x h.
+  static Pixels Drawn(int w, int h, const std::function<void(HDC)>& draw);
 
  private:
   int width_ = 0, height_ = 0;
@@ -71,6 +73,12 @@ class WhenWindowAppears {
 // Deletes what the program remembers in the registry (HKCU\Software\QEN), so that the next
 // main window starts as on a first run. Every test starts this way.
 void ForgetRememberedSettings();
+
+// A colour as "#RRGGBB", so that a failing pixel check reads like the palette.
+std::string Hex(COLORREF c);
+#define EXPECT_COLOR(pixels, x, y, expected) \
+  EXPECT_EQ(::testing_support::Hex((pixels).At(x, y)), ::testing_support::Hex(expected)) \
+      << "at (" << (x) << ", " << (y) << ")"
 
 // Window text and class name.
 std::wstring TextOf(HWND wnd);
