@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include "app/FanletLayout.h"
 #include "core/MemoryFigure.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
@@ -9,6 +10,7 @@
 
 using namespace ui;
 using namespace look;
+using namespace fanlet_layout;
 
 TfrmFanletAbout* frmFanletAbout = nullptr;
 
@@ -22,14 +24,6 @@ const wchar_t kDescription[] =
     L"subfolders of an folder. It is very used as \r\n"
     L"Administrators that will copy a file to all user folder.\r\n"
     L"\r\n";
-
-template <class T>
-T& Place(TComponent& owner, const wchar_t* name, TWinControl& parent, int left, int top, int width, int height) {
-  T& c = TComponent::Create<T>(owner, name);
-  c.SetParent(&parent);
-  c.SetBounds(left, top, width, height);
-  return c;
-}
 
 void SetLabelFont(TLabel& l, const wchar_t* face, int height, TColor color) {
   l.SetParentFont(false);
@@ -84,29 +78,14 @@ void TfrmFanletAbout::CreateLayout() {
       ::LoadImageW(::GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 
   BtnClose = &Place<TFlatButton>(*this, L"BtnClose", *this, 272, 192, 65, 25);
-  BtnClose->SetColor(clFanletButton);
-  BtnClose->ColorFocused = clFanletButton;
-  BtnClose->ColorDown = clFanletPressed;
+  TextButtonColours(*BtnClose);
   BtnClose->SetCaption(L"OK");
   BtnClose->SetHint(L"Close");
   BtnClose->SetShowHint(true);
   BtnClose->OnClick = [this](TComponent& s) { BtnCloseClick(s); };
 
   BtnSysClose = &Place<TFlatButton>(*this, L"BtnSysClose", *FlatTitlebar1, 332, 1, 17, 17);
-  BtnSysClose->SetCaption(L"r");  // the close cross in Marlett
-  BtnSysClose->SetParentFont(false);
-  Font& glyph = BtnSysClose->GetFont();
-  glyph.name = L"Marlett";
-  glyph.charset = SYMBOL_CHARSET;
-  glyph.height = -13;
-  glyph.bold = true;
-  glyph.color = clWhite;
-  glyph.Changed();
-  BtnSysClose->SetColor(clBlack);
-  BtnSysClose->ColorFocused = clBlack;
-  BtnSysClose->ColorDown = clBlack;
-  BtnSysClose->ColorBorder = clBlack;
-  BtnSysClose->ColorShadow = clFanletInactive;
+  SystemButtonLook(*BtnSysClose, L"r", clFanletInactive);  // the close cross in Marlett
   BtnSysClose->SetHint(L"Close");
   BtnSysClose->SetShowHint(true);
   BtnSysClose->OnClick = [this](TComponent& s) { BtnCloseClick(s); };

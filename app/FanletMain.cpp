@@ -1,6 +1,7 @@
 #include "app/FanletMain.h"
 
 #include "app/FanletAbout.h"
+#include "app/FanletLayout.h"
 #include "core/CopyRules.h"
 #include "core/Paths.h"
 #include "ui/BusyCursor.h"
@@ -13,6 +14,7 @@
 
 using namespace ui;
 using namespace look;
+using namespace fanlet_layout;
 
 TfrmFanletMain* frmFanletMain = nullptr;
 
@@ -21,37 +23,6 @@ namespace {
 const wchar_t kOverwriteHint[] =
     L"If Selected, all exsisting file in distenation directory will be overwriten.\r\n"
     L"Cousion: This operation cannot be undon!";
-
-template <class T>
-T& Place(TComponent& owner, const wchar_t* name, TWinControl& parent, int left, int top, int width, int height) {
-  T& c = TComponent::Create<T>(owner, name);
-  c.SetParent(&parent);
-  c.SetBounds(left, top, width, height);
-  return c;
-}
-
-void TextButtonColours(TFlatButton& b) {
-  b.SetColor(clFanletButton);
-  b.ColorFocused = clFanletButton;
-  b.ColorDown = clFanletPressed;
-}
-
-void SystemButtonLook(TFlatButton& b, const wchar_t* glyph, TColor shadow) {
-  b.SetCaption(glyph);
-  b.SetParentFont(false);
-  Font& f = b.GetFont();
-  f.name = L"Marlett";
-  f.charset = SYMBOL_CHARSET;
-  f.height = -13;
-  f.bold = true;
-  f.color = clWhite;
-  f.Changed();
-  b.SetColor(clBlack);
-  b.ColorFocused = clBlack;
-  b.ColorDown = clBlack;
-  b.ColorBorder = clBlack;
-  b.ColorShadow = shadow;
-}
 
 void BoldLabel(TLabel& l, const wchar_t* caption) {
   l.SetAutoSize(false);
