@@ -228,12 +228,12 @@ void TFormStorage::KeepStripReachable(RECT& normal) const {
   const long long bottom = top + (KeepReachable.bottom - KeepReachable.top);
   // A strip past the coordinate range is nowhere near a monitor: it is moved as if at the range's end.
   const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-  const core::Shift shift =
-      core::ShiftIntoWorkAreas({clamp(left), clamp(top), clamp(right), clamp(bottom)}, areas);
+  const core::Rect strip{clamp(left), clamp(top), clamp(right), clamp(bottom)};
+  const core::Shift shift = core::ShiftIntoWorkAreas(strip, areas);
   if (shift.dx == 0 && shift.dy == 0) return;
   const long long width = normal.right - normal.left, height = normal.bottom - normal.top;
-  normal.left = clamp(clamp(left) + shift.dx - toScreenX - KeepReachable.left);
-  normal.top = clamp(clamp(top) + shift.dy - toScreenY - KeepReachable.top);
+  normal.left = clamp(strip.left + shift.dx - toScreenX - KeepReachable.left);
+  normal.top = clamp(strip.top + shift.dy - toScreenY - KeepReachable.top);
   normal.right = clamp(normal.left + width);
   normal.bottom = clamp(normal.top + height);
 }
