@@ -13,6 +13,9 @@
 #     `x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++.a` names, passed with -L;
 #   - winpthreads (libpthread.a in the mingw-w64 library folder) is linked with -pthread: GCC's
 #     posix driver adds -lpthread by itself, clang's only when asked, and libstdc++ needs it.
+#   - GCC's libstdc++ for this target compares type_info out of line (GCC predefines
+#     __GXX_TYPEINFO_EQUALITY_INLINE=0 here, clang does not): without the same definition clang
+#     emits an inline operator== that clashes with the one in libstdc++.a at link time.
 # Linking goes through LLVM's lld, which reads the GNU import libraries and links in MinGW mode.
 # Resources go through the same windres as in the GCC build (mingw-w64-target.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)
@@ -50,5 +53,5 @@ if(_fanlet_cxx_flags STREQUAL "")
   message(FATAL_ERROR "no libstdc++ include folders in the search list of ${FANLET_MINGW_GXX}")
 endif()
 
-set(CMAKE_CXX_FLAGS_INIT "${_fanlet_cxx_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${_fanlet_cxx_flags} -D__GXX_TYPEINFO_EQUALITY_INLINE=0")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -L${_fanlet_gcc_lib_dir} -pthread")
