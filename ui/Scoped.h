@@ -1,9 +1,8 @@
 #pragma once
 // Owning handles told apart from borrowed ones by their type.
 #include <windows.h>
-
-#include <memory>
-#include <type_traits>
+#include <objbase.h>
+#include <shtypes.h>
 
 namespace ui {
 
@@ -37,10 +36,6 @@ class Unique {
   Handle h_{};
 };
 
-struct GdiCloser {
-  static HGDIOBJ Invalid() { return nullptr; }
-  static void Close(HGDIOBJ h) { ::DeleteObject(h); }
-};
 struct FileCloser {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { ::CloseHandle(h); }
@@ -61,6 +56,14 @@ struct CursorCloser {
   static HCURSOR Invalid() { return nullptr; }
   static void Close(HCURSOR h) { ::DestroyCursor(h); }
 };
+struct WindowCloser {
+  static HWND Invalid() { return nullptr; }
+  static void Close(HWND h) { ::DestroyWindow(h); }
+};
+struct PidlCloser {
+  static PIDLIST_ABSOLUTE Invalid() { return nullptr; }
+  static void Close(PIDLIST_ABSOLUTE h) { ::CoTaskMemFree(h); }
+};
 
 template <class T>
 struct GdiCloserOf {
@@ -72,12 +75,37 @@ using UniqueFont = Unique<HFONT, GdiCloserOf<HFONT>>;
 using UniqueBrush = Unique<HBRUSH, GdiCloserOf<HBRUSH>>;
 using UniquePen = Unique<HPEN, GdiCloserOf<HPEN>>;
 using UniqueBitmap = Unique<HBITMAP, GdiCloserOf<HBITMAP>>;
-using UniqueRegion = Unique<HRGN, GdiCloserOf<HRGN>>;
 using UniqueMemDc = Unique<HDC, MemDcCloser>;
 using UniqueFile = Unique<HANDLE, FileCloser>;
 using UniqueFind = Unique<HANDLE, FindCloser>;
 using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
+using UniqueWindow = Unique<HWND, WindowCloser>;
+using UniquePidl = Unique<PIDLIST_ABSOLUTE, PidlCloser>;
+
+// A COM interface pointer, released at the end of its life.
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // For a function that hands out a new reference.
+  T** put() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+    return &p_;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
 
 // Selects an object into a DC for the life of the scope.
 class ScopedSelect {
@@ -92,7 +120,7 @@ class ScopedSelect {
   HGDIOBJ old_;
 };
 
-// A window's DC from GetDC, released at the end of the scope.
+// A window's DC from GetDC (null: the screen's), released at the end of the scope.
 class ScopedGetDc {
  public:
   explicit ScopedGetDc(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
@@ -105,6 +133,38 @@ class ScopedGetDc {
 
  private:
   HWND wnd_;
+  HDC dc_;
+};
+
+// The whole window's DC, frame included (GetWindowDC), released at the end of the scope.
+class ScopedWindowDc {
+ public:
+  explicit ScopedWindowDc(HWND wnd) : wnd_(wnd), dc_(::GetWindowDC(wnd)) {}
+  ~ScopedWindowDc() {
+    if (dc_) ::ReleaseDC(wnd_, dc_);
+  }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND wnd_;
+  HDC dc_;
+};
+
+// BeginPaint and EndPaint: the update region is validated however the painting ends, so a
+// failing paint cannot come back at once and fail again.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {}
+  ~PaintScope() { ::EndPaint(wnd_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND wnd_;
+  PAINTSTRUCT ps_{};
   HDC dc_;
 };
 

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
 namespace ui {
@@ -21,10 +22,6 @@ std::wstring LocalSelection(std::wstring path) {
   if (path.size() > 3 && path.back() == L'\\') path.pop_back();
   return path;
 }
-
-struct BrowseContext {
-  TdfsBrowseDirectoryDlg* dlg;
-};
 
 void SetStatus(HWND wnd, const std::wstring& text) {
   ::SendMessageW(wnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -76,15 +73,15 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
       if (!sel.empty()) {
         if (sel.size() >= 2 && sel[0] == L'\\' && sel[1] == L'\\') {
           // A network path goes as the shell item that the desktop folder parses from it.
-          IShellFolder* desktop = nullptr;
-          if (SUCCEEDED(::SHGetDesktopFolder(&desktop))) {
-            PIDLIST_RELATIVE pidl = nullptr;
+          ComPtr<IShellFolder> desktop;
+          if (SUCCEEDED(::SHGetDesktopFolder(desktop.put()))) {
+            PIDLIST_RELATIVE parsed = nullptr;
             std::wstring copy = sel;
-            if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &pidl, nullptr))) {
-              ::SendMessageW(wnd, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(pidl));
-              ::CoTaskMemFree(pidl);
+            if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &parsed, nullptr))) {
+              // Parsed by the desktop folder, the item is absolute.
+              UniquePidl pidl(reinterpret_cast<PIDLIST_ABSOLUTE>(parsed));
+              ::SendMessageW(wnd, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(pidl.get()));
             }
-            desktop->Release();
           }
         } else {
           const std::wstring local = LocalSelection(sel);
@@ -104,13 +101,11 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
         if (dlg->FitStatusText && status && !text.empty()) {
           RECT r;
           ::GetClientRect(status, &r);
-          HDC dc = ::GetDC(status);
-          HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
+          ScopedGetDc dc(status);
+          ScopedSelect font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
           std::wstring buf = text;
           buf.resize(MAX_PATH + 1);
-          ::PathCompactPathW(dc, buf.data(), static_cast<UINT>(r.right));
-          ::SelectObject(dc, old);
-          ::ReleaseDC(status, dc);
+          ::PathCompactPathW(dc.get(), buf.data(), static_cast<UINT>(r.right));
           text = buf.c_str();
         }
         SetStatus(wnd, text);
@@ -128,12 +123,13 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
 bool TdfsBrowseDirectoryDlg::Execute() {
   auto* ownerControl = dynamic_cast<TWinControl*>(Owner());
   HWND owner = ownerControl ? ownerControl->HandleNeeded() : nullptr;
-  PIDLIST_ABSOLUTE root = nullptr;
-  ::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &root);
+  PIDLIST_ABSOLUTE desktop = nullptr;
+  ::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+  const UniquePidl root(desktop);
   wchar_t display[MAX_PATH] = {};
   BROWSEINFOW bi{};
   bi.hwndOwner = owner;
-  bi.pidlRoot = root;
+  bi.pidlRoot = root.get();
   bi.pszDisplayName = display;
   bi.lpszTitle = Title.c_str();
   bi.ulFlags = ShellFlags();
@@ -141,16 +137,14 @@ bool TdfsBrowseDirectoryDlg::Execute() {
   bi.lParam = reinterpret_cast<LPARAM>(this);
   // No system error box for an empty removable drive while the browser is open.
   const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-  PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&bi);
+  const UniquePidl chosen(::SHBrowseForFolderW(&bi));
   ::SetErrorMode(oldMode);
-  if (root) ::CoTaskMemFree(root);
   if (!chosen) {
     selection_.clear();
     return false;
   }
   wchar_t path[MAX_PATH] = {};
-  if (!::SHGetPathFromIDListW(chosen, path)) path[0] = 0;
-  ::CoTaskMemFree(chosen);
+  if (!::SHGetPathFromIDListW(chosen.get(), path)) path[0] = 0;
   selection_ = path;
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "ui/TApplication.h"
+#include "ui/TScreen.h"
 
 namespace {
 // Main windows remember their settings; no test sees what an earlier one left behind.
@@ -15,9 +16,11 @@ class FirstRunForEveryTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FirstRunForEveryTest);
-  ui::Application->Initialize();
-  ui::Application->SetTitle(L"QENFanlet");
+  ui::TScreen screen;
+  ui::TApplication application;
+  application.Initialize();
+  application.SetTitle(L"QENFanlet");
   const int result = RUN_ALL_TESTS();
-  ui::Application->Finish();
+  application.Finish();
   return result;
 }
