@@ -25,21 +25,25 @@ void RegisterOnce(const WindowClass& cls, WNDPROC proc) {
   ::RegisterClassExW(&wc);
 }
 
-bool OfThisProcess(HWND wnd) {
-  DWORD pid = 0;
-  return wnd && ::GetWindowThreadProcessId(wnd, &pid) && pid == ::GetCurrentProcessId();
+// The program's objects live on the user-interface thread; no other window can be one.
+bool OfThisThread(HWND wnd) { return wnd && ::GetWindowThreadProcessId(wnd, nullptr) == ::GetCurrentThreadId(); }
+
+// Asks a wrapped system control for its object; its subclass answers, any other window
+// leaves the message to its default handling, which answers 0. The system control's own
+// user data is left to it.
+UINT ObjectQuery() {
+  static const UINT message = ::RegisterWindowMessageW(L"QENFanlet.BaseWindow");
+  return message;
 }
 
 }  // namespace
 
 BaseWindow* BaseWindow::FromHandle(HWND wnd) {
-  if (!OfThisProcess(wnd)) return nullptr;
+  if (!OfThisThread(wnd)) return nullptr;
   if (reinterpret_cast<WNDPROC>(::GetClassLongPtrW(wnd, GCLP_WNDPROC)) == &WndProc) {
     return reinterpret_cast<BaseWindow*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
   }
-  DWORD_PTR ref = 0;
-  if (::GetWindowSubclass(wnd, &SubclassProc, kSubclassId, &ref)) return reinterpret_cast<BaseWindow*>(ref);
-  return nullptr;
+  return reinterpret_cast<BaseWindow*>(::SendMessageW(wnd, ObjectQuery(), 0, 0));
 }
 
 HWND BaseWindow::CreateOwn(const WindowClass& cls, const CreateParams& params, const wchar_t* text, RECT bounds) {
@@ -110,6 +114,7 @@ LRESULT CALLBACK BaseWindow::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT CALLBACK BaseWindow::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
   auto* self = reinterpret_cast<BaseWindow*>(ref);
+  if (msg == ObjectQuery()) return reinterpret_cast<LRESULT>(self);
   if (msg == WM_NCDESTROY) {
     // The system control's own handling runs through DefaultHandler, while still wrapped.
     const LRESULT r = self->Dispatch(msg, wp, lp);

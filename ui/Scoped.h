@@ -44,32 +44,20 @@ struct FindCloser {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { ::FindClose(h); }
 };
-struct KeyCloser {
-  static HKEY Invalid() { return nullptr; }
-  static void Close(HKEY h) { ::RegCloseKey(h); }
-};
-struct MemDcCloser {
-  static HDC Invalid() { return nullptr; }
-  static void Close(HDC h) { ::DeleteDC(h); }
-};
-struct CursorCloser {
-  static HCURSOR Invalid() { return nullptr; }
-  static void Close(HCURSOR h) { ::DestroyCursor(h); }
-};
-struct WindowCloser {
-  static HWND Invalid() { return nullptr; }
-  static void Close(HWND h) { ::DestroyWindow(h); }
-};
-struct PidlCloser {
-  static PIDLIST_ABSOLUTE Invalid() { return nullptr; }
-  static void Close(PIDLIST_ABSOLUTE h) { ::CoTaskMemFree(h); }
-};
 
-template <class T>
-struct GdiCloserOf {
-  static T Invalid() { return nullptr; }
-  static void Close(T h) { ::DeleteObject(h); }
+// Handles whose empty value is null, closed by one function.
+template <class Handle, auto CloseFunction>
+struct NullCloser {
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { CloseFunction(h); }
 };
+using KeyCloser = NullCloser<HKEY, &::RegCloseKey>;
+using MemDcCloser = NullCloser<HDC, &::DeleteDC>;
+using CursorCloser = NullCloser<HCURSOR, &::DestroyCursor>;
+using WindowCloser = NullCloser<HWND, &::DestroyWindow>;
+using PidlCloser = NullCloser<PIDLIST_ABSOLUTE, &::CoTaskMemFree>;
+template <class T>
+using GdiCloserOf = NullCloser<T, &::DeleteObject>;
 
 using UniqueFont = Unique<HFONT, GdiCloserOf<HFONT>>;
 using UniqueBrush = Unique<HBRUSH, GdiCloserOf<HBRUSH>>;
@@ -120,37 +108,25 @@ class ScopedSelect {
   HGDIOBJ old_;
 };
 
-// A window's DC from GetDC (null: the screen's), released at the end of the scope.
-class ScopedGetDc {
+// A window's DC, released at the end of the scope: from GetDC (the client area; null: the
+// screen's) or from GetWindowDC (the whole window, frame included).
+template <HDC(WINAPI* Get)(HWND)>
+class ScopedDc {
  public:
-  explicit ScopedGetDc(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
-  ~ScopedGetDc() {
+  explicit ScopedDc(HWND wnd) : wnd_(wnd), dc_(Get(wnd)) {}
+  ~ScopedDc() {
     if (dc_) ::ReleaseDC(wnd_, dc_);
   }
-  ScopedGetDc(const ScopedGetDc&) = delete;
-  ScopedGetDc& operator=(const ScopedGetDc&) = delete;
+  ScopedDc(const ScopedDc&) = delete;
+  ScopedDc& operator=(const ScopedDc&) = delete;
   HDC get() const { return dc_; }
 
  private:
   HWND wnd_;
   HDC dc_;
 };
-
-// The whole window's DC, frame included (GetWindowDC), released at the end of the scope.
-class ScopedWindowDc {
- public:
-  explicit ScopedWindowDc(HWND wnd) : wnd_(wnd), dc_(::GetWindowDC(wnd)) {}
-  ~ScopedWindowDc() {
-    if (dc_) ::ReleaseDC(wnd_, dc_);
-  }
-  ScopedWindowDc(const ScopedWindowDc&) = delete;
-  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HWND wnd_;
-  HDC dc_;
-};
+using ScopedGetDc = ScopedDc<&::GetDC>;
+using ScopedWindowDc = ScopedDc<&::GetWindowDC>;
 
 // BeginPaint and EndPaint: the update region is validated however the painting ends, so a
 // failing paint cannot come back at once and fail again.

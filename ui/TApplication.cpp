@@ -79,9 +79,11 @@ void TApplication::SetIcons() {
 }
 
 TApplication::~TApplication() {
-  // The forms go while the application is still whole; then its own window.
+  // The forms and the hint window go while the application is still whole (they tell it
+  // so as they go); then its own window.
   DestroyComponents();
-  hints_.reset();
+  SetShowHint(false);
+  pointerPoll_.Stop();
   window_.reset();
   if (Application == this) Application = nullptr;
 }
@@ -143,6 +145,9 @@ void TApplication::Restore() {
 }
 
 bool TApplication::FilterKey(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) {
+    return false;
+  }
   TWinControl* target = TWinControl::FromHandle(msg.hwnd);
   if (!target) return false;
   TForm* form = target->ParentForm();

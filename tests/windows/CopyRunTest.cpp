@@ -104,7 +104,7 @@ class CopyRun : public ::testing::Test {
  protected:
   void SetUp() override {
     soundsPlayed = 0;
-    look::TFlatSound::Observer = [](const std::wstring&) { ++soundsPlayed; };
+    RecordSounds([](const std::wstring&) { ++soundsPlayed; });
     ui::SafeFileCopy::Observer = nullptr;
     MakeFolder(start);
     MakeFolder(tree / L"src");
@@ -114,7 +114,7 @@ class CopyRun : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(form->Handle()) && ::GetActiveWindow() == form->Handle(); }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     ui::SafeFileCopy::Observer = nullptr;
     ui::TComponent::Free(form);
     PumpUntilIdle();

@@ -6,9 +6,13 @@
 #include "ui/TScreen.h"
 
 namespace {
-// Main windows remember their settings; no test sees what an earlier one left behind.
+// Main windows remember their settings; no test sees what an earlier one left behind, nor the
+// stand-ins for system services that an earlier one used.
 class FirstRunForEveryTest : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { testing_support::ForgetRememberedSettings(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    testing_support::ForgetRememberedSettings();
+    testing_support::UseSystemServices();
+  }
   void OnTestProgramEnd(const testing::UnitTest&) override { testing_support::ForgetRememberedSettings(); }
 };
 }  // namespace
