@@ -212,6 +212,8 @@ TEST_F(Application, TerminateOnlyPostsTheQuitMessage) {
   EXPECT_EQ(closeQueries, 0);
   EXPECT_FALSE(destroyed);
   EXPECT_TRUE(::IsWindowVisible(form->Handle()));
+  // The teardown frees the form after `destroyed` has gone out of scope.
+  form->OnDestroy = nullptr;
 }
 
 std::vector<HWND> ThreadWindows() {
