@@ -41,6 +41,7 @@ HWND TWinControl::HandleNeeded() {
   HWND wnd = params.className ? CreateWrapped(params, Caption().c_str(), bounds)
                               : CreateOwn(kControlClass, params, Caption().c_str(), bounds);
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
+  CreateWnd();
   for (TControl* c : controls_) {
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
   }

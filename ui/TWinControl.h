@@ -72,6 +72,7 @@ class TWinControl : public TControl, public BaseWindow {
 
  protected:
   virtual void GetCreateParams(CreateParams& params);
+  virtual void CreateWnd() {}  // after the window exists
   void BeforeDestruction() override;
   void BeforeMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 

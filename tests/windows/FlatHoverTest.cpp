@@ -122,7 +122,6 @@ TEST_F(FlatHover, CheckBoxLightsUnderThePointerAndGoesPlainAfterLeaving) {
 }
 
 TEST_F(FlatHover, CheckBoxOnTheScreenGoesBackToTheWindowColourWhicheverWayTheFocusLeaves) {
-  constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8), kWhite = RGB(255, 255, 255);
   auto& box = *form->cbOverWrite;
   // Inside the square at (1, 3), clear of the tick; read from the screen, as a user sees it.
   auto fillOnScreen = [&] {
