@@ -4,46 +4,11 @@
 #include <objbase.h>
 #include <shtypes.h>
 
+#include "platform/Unique.h"
+
 namespace ui {
 
-template <class Handle, class Closer>
-class Unique {
- public:
-  Unique() = default;
-  explicit Unique(Handle h) : h_(h) {}
-  Unique(Unique&& o) noexcept : h_(o.release()) {}
-  Unique& operator=(Unique&& o) noexcept {
-    if (this != &o) reset(o.release());
-    return *this;
-  }
-  Unique(const Unique&) = delete;
-  Unique& operator=(const Unique&) = delete;
-  ~Unique() { reset(); }
-
-  Handle get() const { return h_; }
-  explicit operator bool() const { return h_ != Handle{} && h_ != Closer::Invalid(); }
-  Handle release() {
-    Handle h = h_;
-    h_ = Handle{};
-    return h;
-  }
-  void reset(Handle h = Handle{}) {
-    if (h_ != Handle{} && h_ != Closer::Invalid()) Closer::Close(h_);
-    h_ = h;
-  }
-
- private:
-  Handle h_{};
-};
-
-struct FileCloser {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-struct FindCloser {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::FindClose(h); }
-};
+using platform::Unique;
 
 // Handles whose empty value is null, closed by one function.
 template <class Handle, auto CloseFunction>
@@ -64,8 +29,8 @@ using UniqueBrush = Unique<HBRUSH, GdiCloserOf<HBRUSH>>;
 using UniquePen = Unique<HPEN, GdiCloserOf<HPEN>>;
 using UniqueBitmap = Unique<HBITMAP, GdiCloserOf<HBITMAP>>;
 using UniqueMemDc = Unique<HDC, MemDcCloser>;
-using UniqueFile = Unique<HANDLE, FileCloser>;
-using UniqueFind = Unique<HANDLE, FindCloser>;
+using platform::UniqueFile;
+using platform::UniqueFind;
 using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
 using UniqueWindow = Unique<HWND, WindowCloser>;
