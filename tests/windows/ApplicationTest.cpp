@@ -212,8 +212,10 @@ TEST_F(Application, TerminateOnlyPostsTheQuitMessage) {
   EXPECT_EQ(closeQueries, 0);
   EXPECT_FALSE(destroyed);
   EXPECT_TRUE(::IsWindowVisible(form->Handle()));
-  // The teardown frees the form after `destroyed` has gone out of scope.
-  form->OnDestroy = nullptr;
+  // Freed here, while the handler's flag still exists (the teardown would run it after the test).
+  ui::TComponent::Free(form);
+  form = nullptr;
+  EXPECT_TRUE(destroyed);
 }
 
 std::vector<HWND> ThreadWindows() {
