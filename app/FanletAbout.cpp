@@ -1,11 +1,7 @@
 #include "app/FanletAbout.h"
 
-#include <shellapi.h>
-
 #include "app/FanletLayout.h"
 #include "core/MemoryFigure.h"
-#include "ui/Scoped.h"
-#include "ui/SystemLibrary.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -14,8 +10,6 @@ using namespace look;
 using namespace fanlet_layout;
 
 TfrmFanletAbout* frmFanletAbout = nullptr;
-
-TfrmFanletAbout::ShellOpenFunction TfrmFanletAbout::ShellOpen = &TfrmFanletAbout::ShellExecuteOpen;
 
 namespace {
 
@@ -27,20 +21,18 @@ const wchar_t kDescription[] =
     L"\r\n";
 
 void SetLabelFont(TLabel& l, const wchar_t* face, int height, TColor color) {
-  l.SetParentFont(false);
-  Font& f = l.GetFont();
-  f.name = face;
-  f.height = height;
-  f.bold = true;
-  f.charset = ANSI_CHARSET;
-  f.color = color;
-  f.Changed();
-  l.FontChanged();
+  l.ChangeFont([&](Font& f) {
+    f.name = face;
+    f.height = height;
+    f.bold = true;
+    f.charset = ANSI_CHARSET;
+    f.color = color;
+  });
 }
 
 }  // namespace
 
-TfrmFanletAbout::TfrmFanletAbout(TComponent* owner) : TForm(owner, L"frmFanletAbout") {
+TfrmFanletAbout::TfrmFanletAbout(TComponent* owner) : TFanletForm(owner, L"frmFanletAbout") {
   CreateLayout();
   DoCreate();
 }
@@ -53,15 +45,10 @@ void TfrmFanletAbout::CreateLayout() {
   SetKeyPreview(true);
   OnCreate = [this](TComponent& s) { FormCreate(s); };
   OnKeyDown = [this](TComponent& s, WORD& key, UINT shift) { FormKeyDown(s, key, shift); };
-  OnPaint = [this](TComponent& s) { FormPaint(s); };
-  OnActivate = [this](TComponent& s) { FormActivate(s); };
-  OnDeactivate = [this](TComponent& s) { FormDeactivate(s); };
 
   FlatTitlebar1 = &Place<TFlatTitlebar>(*this, L"FlatTitlebar1", *this, 0, 0, 350, 19);
   FlatTitlebar1->SetCaption(L"About");
-  FlatTitlebar1->SetParentFont(false);
-  FlatTitlebar1->GetFont().bold = true;
-  FlatTitlebar1->GetFont().Changed();
+  FlatTitlebar1->ChangeFont([](Font& f) { f.bold = true; });
   FlatTitlebar1->SetTitlebarColor(clBlack);
   FlatTitlebar1->SetActiveTextColor(clWhite);
   FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
@@ -146,22 +133,14 @@ void TfrmFanletAbout::FormCreate(TComponent&) {
 }
 
 void TfrmFanletAbout::ShowMemoryStatus() {
-  // The 64-bit call: the 32-bit one stops counting at 4 GB.
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof(status);
-  ::GlobalMemoryStatusEx(&status);
-  Label7->SetCaption(core::MemoryFigure(status.ullTotalPhys));
-}
-
-void TfrmFanletAbout::ShellExecuteOpen(HWND parent, const std::wstring& file, int show) {
-  // The shell is loaded at the first click on the link, not when the program starts.
-  ui::SystemLibrary shell32(L"shell32.dll");
-  shell32.Function<decltype(::ShellExecuteW)>("ShellExecuteW")(parent, nullptr, file.c_str(), nullptr, nullptr, show);
+  Label7->SetCaption(core::MemoryFigure(Application->GetServices().totalPhysicalMemory()));
 }
 
 void TfrmFanletAbout::Label5Click(TComponent&) {
   // Silent, and the window stays open; a link the shell cannot open is ignored.
-  if (ShellOpen) ShellOpen(Application->Handle(), L"mailto: " + EMailAddress + L"?subject=QENFanlet", SW_SHOWNORMAL);
+  if (const auto& open = Application->GetServices().shellOpen) {
+    open(Application->Handle(), L"mailto: " + EMailAddress + L"?subject=QENFanlet", SW_SHOWNORMAL);
+  }
 }
 
 void TfrmFanletAbout::BtnCloseClick(TComponent&) {
@@ -177,39 +156,12 @@ void TfrmFanletAbout::FormKeyDown(TComponent&, WORD& key, UINT) {
   }
 }
 
-void TfrmFanletAbout::FormPaint(TComponent&) {
-  // The one-pixel outline on the outermost ring; the hollow brush leaves the inside alone.
-  HDC dc = Canvas();
-  ScopedSelect pen(dc, ::GetStockObject(BLACK_PEN));
-  ScopedSelect brush(dc, ::GetStockObject(HOLLOW_BRUSH));
-  ::Rectangle(dc, 0, 0, Width(), Height());
+void TfrmFanletAbout::FormActivate(TComponent& sender) {
+  BtnSysClose->ChangeFont([](Font& f) { f.color = clWhite; });
+  TFanletForm::FormActivate(sender);
 }
 
-// The close glyph follows the window's activation like the caption does; the repaint does
-// not erase, so the window does not flicker.
-void TfrmFanletAbout::FormActivate(TComponent&) {
-  BtnSysClose->GetFont().color = clWhite;
-  BtnSysClose->FontChanged();
-  ::InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void TfrmFanletAbout::FormDeactivate(TComponent&) {
-  BtnSysClose->GetFont().color = clFanletInactive;
-  BtnSysClose->FontChanged();
-  ::InvalidateRect(Handle(), nullptr, FALSE);
-}
-
-void TfrmFanletAbout::ActivationMessage(WPARAM wParam) {
-  switch (LOWORD(wParam)) {
-    case WA_INACTIVE: FormDeactivate(*this); break;
-    case WA_ACTIVE:
-    case WA_CLICKACTIVE: FormActivate(*this); break;
-    default: break;
-  }
-}
-
-LRESULT TfrmFanletAbout::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  // The form's default activation handling still runs afterwards.
-  if (msg == WM_ACTIVATE) ActivationMessage(wp);
-  return TForm::HandleMessage(msg, wp, lp);
+void TfrmFanletAbout::FormDeactivate(TComponent& sender) {
+  BtnSysClose->ChangeFont([](Font& f) { f.color = clFanletInactive; });
+  TFanletForm::FormDeactivate(sender);
 }

@@ -2,19 +2,18 @@
 // The About window: logo, version, the author's mail link, the machine's memory and a description.
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
+#include "app/FanletForm.h"
 #include "look/TFlatButton.h"
 #include "look/TFlatHint.h"
 #include "look/TFlatPanel.h"
 #include "look/TFlatSound.h"
 #include "look/TFlatTitlebar.h"
-#include "ui/TForm.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
 
-class TfrmFanletAbout : public ui::TForm {
+class TfrmFanletAbout : public TFanletForm {
  public:
   explicit TfrmFanletAbout(ui::TComponent* owner);
 
@@ -46,19 +45,9 @@ class TfrmFanletAbout : public ui::TForm {
   void Label5Click(ui::TComponent& sender);
   void BtnCloseClick(ui::TComponent& sender);
   void FormKeyDown(ui::TComponent& sender, WORD& key, UINT shift);
-  void FormPaint(ui::TComponent& sender);
-  void FormActivate(ui::TComponent& sender);
-  void FormDeactivate(ui::TComponent& sender);
-  // WM_ACTIVATE, by its activation state (the low word of wParam).
-  void ActivationMessage(WPARAM wParam);
-
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
-
-  // Hands a document to the shell's open call: parent window, the text, the show command.
-  // Replaceable, so that a test can see the mail link without a mail program opening.
-  using ShellOpenFunction = std::function<void(HWND parent, const std::wstring& file, int show)>;
-  static ShellOpenFunction ShellOpen;
-  static void ShellExecuteOpen(HWND parent, const std::wstring& file, int show);
+  // The close glyph follows the window's activation like the caption does.
+  void FormActivate(ui::TComponent& sender) override;
+  void FormDeactivate(ui::TComponent& sender) override;
 
  private:
   void CreateLayout();

@@ -25,14 +25,13 @@ inline void TextButtonColours(look::TFlatButton& b) {
 // A title strip's button: a white Marlett glyph on black, with the given shadow edge.
 inline void SystemButtonLook(look::TFlatButton& b, const wchar_t* glyph, ui::TColor shadow) {
   b.SetCaption(glyph);
-  b.SetParentFont(false);
-  ui::Font& f = b.GetFont();
-  f.name = L"Marlett";
-  f.charset = SYMBOL_CHARSET;
-  f.height = -13;
-  f.bold = true;
-  f.color = ui::clWhite;
-  f.Changed();
+  b.ChangeFont([](ui::Font& f) {
+    f.name = L"Marlett";
+    f.charset = SYMBOL_CHARSET;
+    f.height = -13;
+    f.bold = true;
+    f.color = ui::clWhite;
+  });
   b.SetColor(ui::clBlack);
   b.ColorFocused = ui::clBlack;
   b.ColorDown = ui::clBlack;

@@ -6,7 +6,6 @@
 #include "platform/FileSystem.h"
 #include "ui/BusyCursor.h"
 #include "ui/MessageDlg.h"
-#include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
 using namespace ui;
@@ -25,15 +24,13 @@ const wchar_t kOverwriteHint[] =
 
 void BoldLabel(TLabel& l, const wchar_t* caption) {
   l.SetAutoSize(false);
-  l.SetParentFont(false);
-  l.GetFont().bold = true;
-  l.GetFont().Changed();
+  l.ChangeFont([](Font& f) { f.bold = true; });
   l.SetCaption(caption);
 }
 
 }  // namespace
 
-TfrmFanletMain::TfrmFanletMain(TComponent* owner) : TForm(owner, L"frmFanletMain") {
+TfrmFanletMain::TfrmFanletMain(TComponent* owner) : TFanletForm(owner, L"frmFanletMain") {
   CreateLayout();
   // Takes over OnShow, OnCloseQuery and OnDestroy before FormCreate runs.
   rxRegistry->Loaded();
@@ -48,9 +45,6 @@ void TfrmFanletMain::CreateLayout() {
   SetColor(clBtnFace);
   SetHint(L"QENFanlet");
   OnCreate = [this](TComponent& s) { FormCreate(s); };
-  OnPaint = [this](TComponent& s) { FormPaint(s); };
-  OnActivate = [this](TComponent& s) { FormActivate(s); };
-  OnDeactivate = [this](TComponent& s) { FormDeactivate(s); };
 
   Panel12 = &Place<TFlatPanel>(*this, L"Panel12", *this, 8, 32, 272, 161);
   Panel12->SetParentColor(true);
@@ -114,9 +108,7 @@ void TfrmFanletMain::CreateLayout() {
   FlatTitlebar1 = &Place<TFlatTitlebar>(*this, L"FlatTitlebar1", *this, 0, 0, 362, 19);
   FlatTitlebar1->SetCaption(L"QENFanlet");
   FlatTitlebar1->SetHint(L"QENFanlet");
-  FlatTitlebar1->SetParentFont(false);
-  FlatTitlebar1->GetFont().bold = true;
-  FlatTitlebar1->GetFont().Changed();
+  FlatTitlebar1->ChangeFont([](Font& f) { f.bold = true; });
   FlatTitlebar1->SetTitlebarColor(clBlack);
   FlatTitlebar1->SetActiveTextColor(clWhite);
   FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
@@ -171,35 +163,6 @@ void TfrmFanletMain::CreateLayout() {
 }
 
 void TfrmFanletMain::FormCreate(TComponent&) { SetColor(clFanletWindow); }
-
-void TfrmFanletMain::FormPaint(TComponent&) {
-  // The one-pixel outline on the outermost ring; the hollow brush leaves the inside alone.
-  HDC dc = Canvas();
-  ScopedSelect pen(dc, ::GetStockObject(BLACK_PEN));
-  ScopedSelect brush(dc, ::GetStockObject(HOLLOW_BRUSH));
-  ::Rectangle(dc, 0, 0, Width(), Height());
-}
-
-// Repainting without erasing keeps the window from flickering on activation.
-void TfrmFanletMain::FormActivate(TComponent&) { ::InvalidateRect(Handle(), nullptr, FALSE); }
-
-void TfrmFanletMain::FormDeactivate(TComponent&) { ::InvalidateRect(Handle(), nullptr, FALSE); }
-
-void TfrmFanletMain::ActivationMessage(WPARAM wParam) {
-  switch (LOWORD(wParam)) {
-    case WA_INACTIVE: FormDeactivate(*this); break;
-    case WA_ACTIVE:
-    case WA_CLICKACTIVE: FormActivate(*this); break;
-    default: break;
-  }
-}
-
-LRESULT TfrmFanletMain::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  // The form's default activation handling still runs afterwards: it puts the focus back
-  // on the active control.
-  if (msg == WM_ACTIVATE) ActivationMessage(wp);
-  return TForm::HandleMessage(msg, wp, lp);
-}
 
 void TfrmFanletMain::BtnCloseClick(TComponent&) {
   FlatSound1->Play();

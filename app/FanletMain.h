@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "app/FanletForm.h"
 #include "look/TFlatButton.h"
 #include "look/TFlatCheckBox.h"
 #include "look/TFlatEdit.h"
@@ -10,13 +11,12 @@
 #include "look/TFlatPanel.h"
 #include "look/TFlatSound.h"
 #include "look/TFlatTitlebar.h"
-#include "ui/TForm.h"
 #include "ui/TFormStorage.h"
 #include "ui/TLabel.h"
 #include "ui/TOpenDialog.h"
 #include "ui/TdfsBrowseDirectoryDlg.h"
 
-class TfrmFanletMain : public ui::TForm {
+class TfrmFanletMain : public TFanletForm {
  public:
   explicit TfrmFanletMain(ui::TComponent* owner);
 
@@ -49,13 +49,6 @@ class TfrmFanletMain : public ui::TForm {
   void BtnBrowseFolderClick(ui::TComponent& sender);
   void BtnBrowseFileClick(ui::TComponent& sender);
   void BtnRunClick(ui::TComponent& sender);
-  void FormPaint(ui::TComponent& sender);
-  void FormActivate(ui::TComponent& sender);
-  void FormDeactivate(ui::TComponent& sender);
-  // WM_ACTIVATE, by its activation state (the low word of wParam).
-  void ActivationMessage(WPARAM wParam);
-
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // Sees every copy's destination just before it is written; it may throw, which ends the run.
   std::function<void(const std::wstring& destination)> OnCopy;

@@ -1,19 +1,35 @@
 #pragma once
-// The program body: names the application, builds the main window, runs the loop and tears
-// everything down; returns the exit code. It reads no command line and no environment.
-#include "ui/TApplication.h"
+// The program body: makes the screen and application objects, names the application, builds
+// the main window, runs the loop and tears the windows down; returns the exit code. It reads no
+// command line and no environment.
+#include <windows.h>
 
+#include "ui/TApplication.h"
+#include "ui/TScreen.h"
+
+// `end`, when given, receives the exit code while the screen and application objects still
+// exist, so that a program can end its process there and leave what is left to go with it.
 template <class TMainForm>
-int ProgramBody(TMainForm*& mainForm) {
+int ProgramBody(TMainForm*& mainForm, void (*end)(UINT exitCode) = nullptr) {
+  int exitCode = 1;
   try {
-    ui::Application->Initialize();
-    ui::Application->SetTitle(L"QENFanlet");
-    ui::Application->CreateForm(mainForm);
-    ui::Application->Run();
+    ui::TScreen screen;
+    ui::TApplication application;
+    try {
+      application.Initialize();
+      application.SetTitle(L"QENFanlet");
+      application.CreateForm(mainForm);
+      application.Run();
+      exitCode = application.Finish();
+    } catch (...) {
+      mainForm = nullptr;
+      ui::TApplication::ShowStartupError();
+      exitCode = 1;
+    }
+    if (end) end(static_cast<UINT>(exitCode));
   } catch (...) {
-    mainForm = nullptr;
+    // Not even the application window could be made.
     ui::TApplication::ShowStartupError();
-    return 1;
   }
-  return ui::Application->Finish();
+  return exitCode;
 }

@@ -25,6 +25,7 @@
 #include "app/FanletMain.h"
 #include "engine/CopyRun.h"
 #include "ui/TApplication.h"
+#include "ui/TScreen.h"
 
 namespace {
 
@@ -325,8 +326,10 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const std::wstring mode = argv[1], folder = argv[2];
-  ui::Application->Initialize();
-  ui::Application->SetTitle(L"QENFanlet");
+  ui::TScreen screen;
+  ui::TApplication application;
+  application.Initialize();
+  application.SetTitle(L"QENFanlet");
   if (mode == L"time" && argc == 6) return Time(folder, _wtoi(argv[3]), static_cast<size_t>(_wtoi64(argv[4])), _wtoi(argv[5]));
   if (mode == L"make" && argc == 5) {
     Make(folder, _wtoi(argv[3]), static_cast<size_t>(_wtoi64(argv[4])));

@@ -28,7 +28,6 @@ class HoverTimer {
   void Remove(Client* c);
   // The pointer has made `c` hot; the one hot through the pointer before it is not any more.
   void PointerHot(Client* c);
-  Client* PointerHotClient() const { return pointerHot_; }
   bool Running() const { return timer_.Running(); }
   // One check, as the timer makes it.
   void Tick();

@@ -1,36 +1,19 @@
 #include "look/TFlatButton.h"
 
 #include "core/Accelerator.h"
-#include "ui/TScreen.h"
 
 namespace look {
 
 using namespace ui;
 
-TFlatButton::TFlatButton(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
+TFlatButton::TFlatButton(TComponent* owner, std::wstring name) : HotControl(owner, std::move(name), Hover()) {
   SetParentColor(true);
   SetTabStop(false);
-  Hover().Add(this);
 }
-
-TFlatButton::~TFlatButton() { Hover().Remove(this); }
 
 HoverTimer& TFlatButton::Hover() {
   static HoverTimer timer;
   return timer;
-}
-
-void TFlatButton::PointerMoved() {
-  // Only while one of the program's windows is active; a held button keeps its state.
-  if (pressed_ || !Screen->ActiveForm()) return;
-  Hover().PointerHot(this);
-  SetHot(true);
-}
-
-bool TFlatButton::KeepsPointerHot() const {
-  if (pressed_) return true;
-  POINT pt;
-  return Handle() && ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == Handle();
 }
 
 void TFlatButton::SetGlyph(HBITMAP glyph) {
@@ -40,14 +23,8 @@ void TFlatButton::SetGlyph(HBITMAP glyph) {
 
 TFlatButton::State TFlatButton::VisualState() const {
   if (down_) return State::Down;
-  if (hot_) return State::Hot;
+  if (Hot()) return State::Hot;
   return State::Rest;
-}
-
-void TFlatButton::SetHot(bool hot) {
-  if (hot_ == hot) return;
-  hot_ = hot;
-  Invalidate();
 }
 
 void TFlatButton::SetDown(bool down) {
@@ -84,19 +61,26 @@ void TFlatButton::MouseUp(TMouseButton, UINT, POINT pt) {
   if (Inside(pt)) Click();
 }
 
-void TFlatButton::KeyDown(WORD& key, UINT) {
+void TFlatButton::KeyDown(WORD& key) {
   if (key == VK_SPACE) {
     spaceDown_ = true;
     SetDown(true);
   }
 }
 
-void TFlatButton::KeyUp(WORD& key, UINT) {
+void TFlatButton::KeyUp(WORD& key) {
   if (key == VK_SPACE && spaceDown_) {
     spaceDown_ = false;
     SetDown(false);
     Click();
   }
+}
+
+void TFlatButton::CaptureLost() {
+  // Held when a modal window opened (an accelerator, a message): no release will come.
+  if (!pressed_) return;
+  pressed_ = false;
+  SetDown(false);
 }
 
 void TFlatButton::DoEnter() { SetHot(true); }

@@ -1,16 +1,14 @@
 #pragma once
 // Flat push button: a face, a one-pixel frame, a glyph above a caption with an accelerator.
 // Clicked by the left mouse button, by Space while focused, or by its accelerator letter.
-#include "look/HoverTimer.h"
+#include "look/HotControl.h"
 #include "ui/Scoped.h"
-#include "ui/TWinControl.h"
 
 namespace look {
 
-class TFlatButton : public ui::TWinControl, private HoverTimer::Client {
+class TFlatButton : public HotControl {
  public:
   TFlatButton(ui::TComponent* owner, std::wstring name);
-  ~TFlatButton() override;
 
   ui::TColor ColorFocused = 0xE1EAEB;  // #EBEAE1
   ui::TColor ColorDown = 0xC5D6D9;     // #D9D6C5
@@ -24,8 +22,6 @@ class TFlatButton : public ui::TWinControl, private HoverTimer::Client {
 
   enum class State { Rest, Hot, Down };
   State VisualState() const;
-  bool Hot() const override { return hot_; }
-  void SetHot(bool hot);
 
   // The hover timer shared by all flat buttons; it exists while any flat button does.
   static HoverTimer& Hover();
@@ -37,21 +33,18 @@ class TFlatButton : public ui::TWinControl, private HoverTimer::Client {
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
   void MouseMove(UINT keys, POINT pt) override;
   void MouseUp(ui::TMouseButton button, UINT keys, POINT pt) override;
-  void KeyDown(WORD& key, UINT keys) override;
-  void KeyUp(WORD& key, UINT keys) override;
+  void KeyDown(WORD& key) override;
+  void KeyUp(WORD& key) override;
   void DoEnter() override;
   void DoExit() override;
+  void CaptureLost() override;
+  bool Held() const override { return pressed_; }
 
  private:
   bool Inside(POINT pt) const { return pt.x >= 0 && pt.y >= 0 && pt.x < Width() && pt.y < Height(); }
   void SetDown(bool down);
-  // Hot tracking by the pointer (see HoverTimer).
-  void PointerMoved();
-  bool KeepsPointerHot() const override;
-  void PointerHotLost() override { SetHot(false); }
 
   ui::UniqueBitmap glyph_;
-  bool hot_ = false;
   bool down_ = false;     // shown held down
   bool pressed_ = false;  // a mouse press is in progress
   bool spaceDown_ = false;

@@ -1,48 +1,26 @@
 #include "look/TFlatCheckBox.h"
 
 #include "ui/Scoped.h"
-#include "ui/TScreen.h"
 
 namespace look {
 
 using namespace ui;
 
-TFlatCheckBox::TFlatCheckBox(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
+TFlatCheckBox::TFlatCheckBox(TComponent* owner, std::wstring name) : HotControl(owner, std::move(name), Hover()) {
   SetParentColor(true);
   SetTabStop(true);
-  Hover().Add(this);
 }
-
-TFlatCheckBox::~TFlatCheckBox() { Hover().Remove(this); }
 
 HoverTimer& TFlatCheckBox::Hover() {
   static HoverTimer timer;
   return timer;
 }
 
-void TFlatCheckBox::MouseMove(UINT, POINT) {
-  // Hot through the pointer only while one of the program's windows is active; the hot state
-  // does not change while the button is held.
-  if (pressed_ || !Screen->ActiveForm()) return;
-  Hover().PointerHot(this);
-  SetHot(true);
-}
-
-bool TFlatCheckBox::KeepsPointerHot() const {
-  if (pressed_) return true;
-  POINT pt;
-  return Handle() && ::GetCursorPos(&pt) && ::WindowFromPoint(pt) == Handle();
-}
+void TFlatCheckBox::MouseMove(UINT, POINT) { PointerMoved(); }
 
 void TFlatCheckBox::SetChecked(bool checked) {
   if (checked_ == checked) return;
   checked_ = checked;
-  Invalidate();
-}
-
-void TFlatCheckBox::SetHot(bool hot) {
-  if (hot_ == hot) return;
-  hot_ = hot;
   Invalidate();
 }
 
@@ -68,12 +46,19 @@ void TFlatCheckBox::MouseUp(TMouseButton, UINT, POINT) {
   if (::GetCapture() == Handle()) ::ReleaseCapture();
   // The hot state does not change while the button is held, so a press that moved off
   // the box still toggles it.
-  if (hot_) SetChecked(!checked_);
+  if (Hot()) SetChecked(!checked_);
   Invalidate();
   Click();
 }
 
-void TFlatCheckBox::KeyUp(WORD& key, UINT) {
+void TFlatCheckBox::CaptureLost() {
+  // Held when a modal window opened: no release will come, and the box is not toggled.
+  if (!pressed_) return;
+  pressed_ = false;
+  Invalidate();
+}
+
+void TFlatCheckBox::KeyUp(WORD& key) {
   if (key == VK_SPACE) SetChecked(!checked_);
 }
 
@@ -95,7 +80,7 @@ void TFlatCheckBox::Paint(HDC dc) {
   ::FillRect(dc, &all, back.get());
 
   RECT box = kBox;
-  const TColor fill = pressed_ ? ColorDown : (Focused() || hot_) ? ColorFocused : Color();
+  const TColor fill = pressed_ ? ColorDown : (Focused() || Hot()) ? ColorFocused : Color();
   UniqueBrush fillBrush(::CreateSolidBrush(ColorToRGB(fill)));
   ::FillRect(dc, &box, fillBrush.get());
   if (checked_) {

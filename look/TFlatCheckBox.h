@@ -1,14 +1,12 @@
 #pragma once
 // Flat check box: an 11 x 11 square at (1, 3) with a tick, toggled by the mouse or Space.
-#include "look/HoverTimer.h"
-#include "ui/TWinControl.h"
+#include "look/HotControl.h"
 
 namespace look {
 
-class TFlatCheckBox : public ui::TWinControl, private HoverTimer::Client {
+class TFlatCheckBox : public HotControl {
  public:
   TFlatCheckBox(ui::TComponent* owner, std::wstring name);
-  ~TFlatCheckBox() override;
 
   ui::TColor ColorFocused = ui::clWhite;
   ui::TColor ColorDown = 0xC5D6D9;  // #D9D6C5
@@ -18,8 +16,6 @@ class TFlatCheckBox : public ui::TWinControl, private HoverTimer::Client {
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
 
-  bool Hot() const override { return hot_; }
-  void SetHot(bool hot);
   bool Pressed() const { return pressed_; }
 
   // The hover timer shared by all flat check boxes; it exists while any flat check box does.
@@ -34,16 +30,14 @@ class TFlatCheckBox : public ui::TWinControl, private HoverTimer::Client {
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
   void MouseMove(UINT keys, POINT pt) override;
   void MouseUp(ui::TMouseButton button, UINT keys, POINT pt) override;
-  void KeyUp(WORD& key, UINT keys) override;
+  void KeyUp(WORD& key) override;
   void DoEnter() override;
   void DoExit() override;
+  void CaptureLost() override;
+  bool Held() const override { return pressed_; }
 
  private:
-  bool KeepsPointerHot() const override;
-  void PointerHotLost() override { SetHot(false); }
-
   bool checked_ = false;
-  bool hot_ = false;
   bool pressed_ = false;
 };
 

@@ -122,9 +122,8 @@ LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_NCPAINT: {
-      HDC dc = ::GetWindowDC(Handle());
-      PaintFrame(dc);
-      ::ReleaseDC(Handle(), dc);
+      ScopedWindowDc dc(Handle());
+      PaintFrame(dc.get());
       return 0;
     }
     case WM_LBUTTONDOWN:

@@ -21,7 +21,6 @@ class TFlatEdit : public ui::TWinControl {
   // program's windows is active and the focused control is not a flat edit box.
   bool Highlighted() const { return highlighted_; }
   void UpdateHighlight();
-  bool MouseInControl() const { return mouseIn_; }
 
   bool WantsChars() const override { return true; }
   void ParentColorChanged() override;

@@ -1,11 +1,8 @@
 #include "look/TFlatSound.h"
 
-#include <windows.h>
-#include <mmsystem.h>
+#include "ui/TApplication.h"
 
 namespace look {
-
-std::function<void(const std::wstring&)> TFlatSound::Observer;
 
 TFlatSound::TFlatSound(ui::TComponent* owner, std::wstring name) : TComponent(owner, std::move(name)) {}
 
@@ -21,10 +18,8 @@ const wchar_t* TFlatSound::ResourceName(TSoundEvent e) {
 }
 
 void TFlatSound::Play() {
-  const wchar_t* name = ResourceName(Event);
-  if (Observer) Observer(name);
-  // No SND_ASYNC: the command waits until the click has ended.
-  ::PlaySoundW(name, nullptr, SND_RESOURCE);
+  // The command waits until the click has ended.
+  if (const auto& play = ui::Application->GetServices().playSound) play(ResourceName(Event));
 }
 
 }  // namespace look

@@ -1,6 +1,6 @@
 #pragma once
-// The click sound: plays a WAVE resource of the program synchronously.
-#include <functional>
+// The click sound: plays a WAVE resource of the program synchronously, through the
+// application's sound service.
 #include <string>
 
 #include "ui/TComponent.h"
@@ -19,8 +19,6 @@ class TFlatSound : public ui::TComponent {
   void Play();
 
   static const wchar_t* ResourceName(TSoundEvent e);
-  // Sees every Play (the resource name) before the sound is played; for tests.
-  static std::function<void(const std::wstring&)> Observer;
 };
 
 }  // namespace look

@@ -120,11 +120,10 @@ void TFlatTitlebar::MouseUp(TMouseButton, UINT, POINT) {
   if (::GetCapture() == Handle()) ::ReleaseCapture();
 }
 
-LRESULT TFlatTitlebar::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+void TFlatTitlebar::CaptureLost() {
   // Without the capture no release would reach the strip, and the window would stick to the
   // pointer: losing it ends the drag.
-  if (msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lp) != Handle()) dragging_ = false;
-  return TWinControl::HandleMessage(msg, wp, lp);
+  dragging_ = false;
 }
 
 }  // namespace look

@@ -31,12 +31,12 @@ class TFlatTitlebar : public ui::TWinControl {
   bool Dragging() const { return dragging_; }
 
   void Paint(HDC dc) override;
-  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
   void MouseMove(UINT keys, POINT pt) override;
   void MouseUp(ui::TMouseButton button, UINT keys, POINT pt) override;
+  void CaptureLost() override;
   void BeforeDestruction() override;
 
  private:

@@ -1,9 +1,8 @@
 #pragma once
 // Owning handles told apart from borrowed ones by their type.
 #include <windows.h>
-
-#include <memory>
-#include <type_traits>
+#include <objbase.h>
+#include <shtypes.h>
 
 #include "platform/Unique.h"
 
@@ -11,39 +10,55 @@ namespace ui {
 
 using platform::Unique;
 
-struct GdiCloser {
-  static HGDIOBJ Invalid() { return nullptr; }
-  static void Close(HGDIOBJ h) { ::DeleteObject(h); }
+// Handles whose empty value is null, closed by one function.
+template <class Handle, auto CloseFunction>
+struct NullCloser {
+  static Handle Invalid() { return nullptr; }
+  static void Close(Handle h) { CloseFunction(h); }
 };
-struct KeyCloser {
-  static HKEY Invalid() { return nullptr; }
-  static void Close(HKEY h) { ::RegCloseKey(h); }
-};
-struct MemDcCloser {
-  static HDC Invalid() { return nullptr; }
-  static void Close(HDC h) { ::DeleteDC(h); }
-};
-struct CursorCloser {
-  static HCURSOR Invalid() { return nullptr; }
-  static void Close(HCURSOR h) { ::DestroyCursor(h); }
-};
-
+using KeyCloser = NullCloser<HKEY, &::RegCloseKey>;
+using MemDcCloser = NullCloser<HDC, &::DeleteDC>;
+using CursorCloser = NullCloser<HCURSOR, &::DestroyCursor>;
+using WindowCloser = NullCloser<HWND, &::DestroyWindow>;
+using PidlCloser = NullCloser<PIDLIST_ABSOLUTE, &::CoTaskMemFree>;
 template <class T>
-struct GdiCloserOf {
-  static T Invalid() { return nullptr; }
-  static void Close(T h) { ::DeleteObject(h); }
-};
+using GdiCloserOf = NullCloser<T, &::DeleteObject>;
 
 using UniqueFont = Unique<HFONT, GdiCloserOf<HFONT>>;
 using UniqueBrush = Unique<HBRUSH, GdiCloserOf<HBRUSH>>;
 using UniquePen = Unique<HPEN, GdiCloserOf<HPEN>>;
 using UniqueBitmap = Unique<HBITMAP, GdiCloserOf<HBITMAP>>;
-using UniqueRegion = Unique<HRGN, GdiCloserOf<HRGN>>;
 using UniqueMemDc = Unique<HDC, MemDcCloser>;
 using platform::UniqueFile;
 using platform::UniqueFind;
 using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
+using UniqueWindow = Unique<HWND, WindowCloser>;
+using UniquePidl = Unique<PIDLIST_ABSOLUTE, PidlCloser>;
+
+// A COM interface pointer, released at the end of its life.
+template <class T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  T* get() const { return p_; }
+  T* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // For a function that hands out a new reference.
+  T** put() {
+    if (p_) p_->Release();
+    p_ = nullptr;
+    return &p_;
+  }
+
+ private:
+  T* p_ = nullptr;
+};
 
 // Selects an object into a DC for the life of the scope.
 class ScopedSelect {
@@ -58,19 +73,39 @@ class ScopedSelect {
   HGDIOBJ old_;
 };
 
-// A window's DC from GetDC, released at the end of the scope.
-class ScopedGetDc {
+// A window's DC, released at the end of the scope: from GetDC (the client area; null: the
+// screen's) or from GetWindowDC (the whole window, frame included).
+template <HDC(WINAPI* Get)(HWND)>
+class ScopedDc {
  public:
-  explicit ScopedGetDc(HWND wnd) : wnd_(wnd), dc_(::GetDC(wnd)) {}
-  ~ScopedGetDc() {
+  explicit ScopedDc(HWND wnd) : wnd_(wnd), dc_(Get(wnd)) {}
+  ~ScopedDc() {
     if (dc_) ::ReleaseDC(wnd_, dc_);
   }
-  ScopedGetDc(const ScopedGetDc&) = delete;
-  ScopedGetDc& operator=(const ScopedGetDc&) = delete;
+  ScopedDc(const ScopedDc&) = delete;
+  ScopedDc& operator=(const ScopedDc&) = delete;
   HDC get() const { return dc_; }
 
  private:
   HWND wnd_;
+  HDC dc_;
+};
+using ScopedGetDc = ScopedDc<&::GetDC>;
+using ScopedWindowDc = ScopedDc<&::GetWindowDC>;
+
+// BeginPaint and EndPaint: the update region is validated however the painting ends, so a
+// failing paint cannot come back at once and fail again.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND wnd) : wnd_(wnd), dc_(::BeginPaint(wnd, &ps_)) {}
+  ~PaintScope() { ::EndPaint(wnd_, &ps_); }
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND wnd_;
+  PAINTSTRUCT ps_{};
   HDC dc_;
 };
 

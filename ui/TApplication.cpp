@@ -12,8 +12,10 @@
 
 namespace ui {
 
+TApplication* Application = nullptr;
+
 namespace {
-const wchar_t kAppClass[] = L"QENFanletApplication";
+const WindowClass kAppClass{L"QENFanletApplication", 0, L"MAINICON"};
 
 std::wstring ModuleBaseName() {
   wchar_t path[MAX_PATH] = {};
@@ -26,31 +28,38 @@ std::wstring ModuleBaseName() {
   return p;
 }
 
-TApplication& TheApplication() {
-  static TApplication app;
-  return app;
-}
 }  // namespace
 
-TApplication* Application = &TheApplication();
+// The hidden application window, on the same window base as every other.
+class TApplication::Window : public BaseWindow {
+ public:
+  explicit Window(TApplication& app) : app_(app) {}
+  void Create(const std::wstring& title) {
+    CreateParams params;
+    params.style = WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
+    // It takes no room on the screen; it carries the taskbar button.
+    const int x = ::GetSystemMetrics(SM_CXSCREEN) / 2, y = ::GetSystemMetrics(SM_CYSCREEN) / 2;
+    CreateOwn(kAppClass, params, title.c_str(), {x, y, x, y});
+  }
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override { return app_.AppMessage(msg, wp, lp); }
 
-TApplication::TApplication() : TComponent(nullptr, L"Application"), hints_(std::make_unique<HintTracker>()) {
-  WNDCLASSEXW wc{sizeof(wc)};
-  wc.lpfnWndProc = &WndProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.hIcon = ::LoadIconW(wc.hInstance, L"MAINICON");
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kAppClass;
-  ::RegisterClassExW(&wc);
+ private:
+  TApplication& app_;
+};
+
+TApplication::TApplication(Services services)
+    : TComponent(nullptr, L"Application"),
+      services_(std::move(services)),
+      window_(std::make_unique<Window>(*this)),
+      hints_(std::make_unique<HintTracker>()) {
+  if (Application) throw Exception(L"A second application object");
   title_ = ModuleBaseName();
-  // The application window takes no room on the screen; it carries the taskbar button.
-  handle_ = ::CreateWindowExW(0, kAppClass, title_.c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
-                              nullptr, wc.hInstance, nullptr);
-  ::SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_->Create(title_);
+  Application = this;
   SetIcons();
 }
+
+HWND TApplication::Handle() const { return window_->Handle(); }
 
 void TApplication::SetIcons() {
   // The taskbar button and the task switcher show the program's icon, each size from its own image.
@@ -64,13 +73,19 @@ void TApplication::SetIcons() {
   for (const auto& s : sizes) {
     // Shared: the system keeps the icon for the life of the process.
     if (HANDLE icon = ::LoadImageW(instance, L"MAINICON", IMAGE_ICON, s.cx, s.cy, LR_SHARED)) {
-      ::SendMessageW(handle_, WM_SETICON, s.which, reinterpret_cast<LPARAM>(icon));
+      ::SendMessageW(Handle(), WM_SETICON, s.which, reinterpret_cast<LPARAM>(icon));
     }
   }
 }
 
 TApplication::~TApplication() {
-  if (handle_) ::DestroyWindow(handle_);
+  // The forms and the hint window go while the application is still whole (they tell it
+  // so as they go); then its own window.
+  DestroyComponents();
+  SetShowHint(false);
+  pointerPoll_.Stop();
+  window_.reset();
+  if (Application == this) Application = nullptr;
 }
 
 void TApplication::Initialize() {
@@ -79,7 +94,7 @@ void TApplication::Initialize() {
 
 void TApplication::SetTitle(std::wstring title) {
   title_ = std::move(title);
-  ::SetWindowTextW(handle_, title_.c_str());
+  ::SetWindowTextW(Handle(), title_.c_str());
 }
 
 int TApplication::StartupShowCommand() {
@@ -97,9 +112,9 @@ void TApplication::Run(int show) {
   if (show == SW_SHOWMINIMIZED || show == SW_MINIMIZE || show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE) {
     // Only the taskbar button; the main form first shows when the user restores the application.
     mainShowPending_ = true;
-    ::ShowWindow(handle_, SW_SHOWMINNOACTIVE);
+    ::ShowWindow(Handle(), SW_SHOWMINNOACTIVE);
   } else {
-    ::ShowWindow(handle_, SW_SHOWNA);
+    ::ShowWindow(Handle(), SW_SHOWNA);
     try {
       mainForm_->Show();
     } catch (...) {
@@ -114,22 +129,25 @@ void TApplication::Terminate() {
 }
 
 void TApplication::Minimize() {
-  ::ShowOwnedPopups(handle_, FALSE);
-  ::ShowWindow(handle_, SW_MINIMIZE);
+  ::ShowOwnedPopups(Handle(), FALSE);
+  ::ShowWindow(Handle(), SW_MINIMIZE);
 }
 
 void TApplication::Restore() {
-  ::ShowWindow(handle_, SW_RESTORE);
+  ::ShowWindow(Handle(), SW_RESTORE);
   if (mainShowPending_ && mainForm_) {
     mainShowPending_ = false;
     mainForm_->Show();
     return;
   }
-  ::ShowOwnedPopups(handle_, TRUE);
+  ::ShowOwnedPopups(Handle(), TRUE);
   if (mainForm_ && mainForm_->Handle()) ::SetForegroundWindow(mainForm_->Handle());
 }
 
 bool TApplication::FilterKey(MSG& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN && msg.message != WM_CHAR && msg.message != WM_SYSCHAR) {
+    return false;
+  }
   TWinControl* target = TWinControl::FromHandle(msg.hwnd);
   if (!target) return false;
   TForm* form = target->ParentForm();
@@ -205,7 +223,7 @@ void TApplication::ProcessMessages() {
 
 void TApplication::ShowException(const std::wstring& message) {
   HWND owner = ::GetActiveWindow();
-  if (!owner) owner = handle_;
+  if (!owner) owner = Handle();
   ::MessageBoxW(owner, core::ErrorBoxText(message).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
@@ -226,7 +244,7 @@ void TApplication::ShowStartupError() {
 void TApplication::HandleException() { ShowException(DescribeCurrentException().message); }
 
 int TApplication::Finish() {
-  ::ShowOwnedPopups(handle_, FALSE);
+  ::ShowOwnedPopups(Handle(), FALSE);
   SetShowHint(false);
   pointerPoll_.Stop();
   mouseControl_ = nullptr;
@@ -357,18 +375,7 @@ LRESULT TApplication::AppMessage(UINT msg, WPARAM wp, LPARAM lp) {
     default:
       break;
   }
-  return ::DefWindowProcW(handle_, msg, wp, lp);
-}
-
-LRESULT CALLBACK TApplication::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* self = reinterpret_cast<TApplication*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(wnd, msg, wp, lp);
-  try {
-    return self->AppMessage(msg, wp, lp);
-  } catch (...) {
-    self->HandleException();
-    return 0;
-  }
+  return window_->DefaultHandler(msg, wp, lp);
 }
 
 }  // namespace ui

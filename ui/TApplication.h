@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "ui/Services.h"
 #include "ui/TComponent.h"
 #include "ui/THintWindow.h"
 #include "ui/ThreadTimer.h"
@@ -19,16 +20,22 @@ class TControl;
 class HintTracker;
 class TimerSource;
 
+// The program body makes the one application object (after the screen object) and it is
+// `Application` for as long as it lives.
 class TApplication : public TComponent {
  public:
-  TApplication();
+  explicit TApplication(Services services = Services::System());
   ~TApplication() override;
+
+  // What the program asks of the system beyond its windows (sounds, the shell, memory).
+  const Services& GetServices() const { return services_; }
+  void SetServices(Services services) { services_ = std::move(services); }
 
   // Initialises COM for this thread; Finish releases it.
   void Initialize();
   const std::wstring& Title() const { return title_; }
   void SetTitle(std::wstring title);
-  HWND Handle() const { return handle_; }
+  HWND Handle() const;
 
   // Creates a form owned by the application; the first one becomes the main form. The variable
   // refers to the form while it is being built (its own start-up code may use it), and is null
@@ -114,13 +121,14 @@ class TApplication : public TComponent {
   void MainFormDestroyed() { mainForm_ = nullptr; }
 
  private:
-  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+  class Window;
   LRESULT AppMessage(UINT msg, WPARAM wp, LPARAM lp);
   void SetIcons();
   bool FilterKey(MSG& msg);
   void HintMouseMessage(const MSG& msg);
 
-  HWND handle_ = nullptr;
+  Services services_;
+  std::unique_ptr<Window> window_;
   std::wstring title_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
@@ -131,7 +139,7 @@ class TApplication : public TComponent {
   ThreadTimer pointerPoll_;
 };
 
-// The one application object of the process.
+// The application object while it exists; null before the program body makes it.
 extern TApplication* Application;
 
 }  // namespace ui

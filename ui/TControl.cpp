@@ -80,6 +80,13 @@ void TControl::SetParentFont(bool on) {
   if (on && parent_) ParentFontChanged();
 }
 
+void TControl::ChangeFont(const std::function<void(Font&)>& change) {
+  parentFont_ = false;
+  change(font_);
+  font_.Changed();
+  FontChanged();
+}
+
 void TControl::ParentFontChanged() {
   if (!parentFont_ || !parent_) return;
   font_ = parent_->GetFont();

@@ -55,6 +55,8 @@ class TControl : public TComponent {
   Font& GetFont() { return font_; }
   const Font& GetFont() const { return font_; }
   virtual void FontChanged() { Invalidate(); }
+  // Changes the control's own font (it stops following its parent's) and shows the change.
+  void ChangeFont(const std::function<void(Font&)>& change);
   bool ParentFont() const { return parentFont_; }
   void SetParentFont(bool on);
 
@@ -68,8 +70,6 @@ class TControl : public TComponent {
 
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor c) { cursor_ = c; }
-
-  bool Enabled() const { return enabled_; }
 
   TNotifyEvent OnClick;
   virtual void Click();
@@ -93,14 +93,15 @@ class TControl : public TComponent {
 
  protected:
   void BeforeDestruction() override;
-  bool clickedByMouse_ = false;
+  // The mouse capture held for this control went elsewhere (a modal window opened, another
+  // window took it): a press or drag in progress ends without its release.
+  virtual void CaptureLost() {}
 
  private:
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;
-  bool enabled_ = true;
   TColor color_ = clBtnFace;
   bool parentColor_ = false;
   Font font_;

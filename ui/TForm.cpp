@@ -61,7 +61,6 @@ void TForm::Show() {
   if (OnShow) OnShow(*this);
   if (position_ == TPosition::poScreenCenter || position_ == TPosition::poDesktopCenter) CenterOnScreen();
   TControl::SetVisible(true);
-  shown_ = true;
   const int cmd = windowState_ == TWindowState::wsMaximized   ? SW_SHOWMAXIMIZED
                   : windowState_ == TWindowState::wsMinimized ? SW_SHOWMINIMIZED
                                                               : SW_SHOWNORMAL;
@@ -141,8 +140,6 @@ void TForm::SelectNext(bool forward) {
     }
   }
 }
-
-bool TForm::DialogChar(wchar_t ch) { return TWinControl::DialogChar(ch); }
 
 bool TForm::PreviewKeyDown(WORD& key, UINT shift) {
   if (!keyPreview_ || !OnKeyDown) return false;

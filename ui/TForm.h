@@ -66,12 +66,9 @@ class TForm : public TWinControl {
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult r) { modalResult_ = r; }
   bool IsModal() const { return modal_; }
-  bool HasBeenShown() const { return shown_; }
 
   // Moves the focus to the next (or previous) tab stop of the window.
   void SelectNext(bool forward);
-  // Offers a typed character to the window's controls (accelerators).
-  bool DialogChar(wchar_t ch) override;
   // The key preview: true when the form's handler consumed the key.
   bool PreviewKeyDown(WORD& key, UINT shift);
 
@@ -93,7 +90,6 @@ class TForm : public TWinControl {
   TWinControl* activeControl_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
-  bool shown_ = false;
   HDC canvas_ = nullptr;
 };
 

@@ -42,9 +42,7 @@ UINT TLabel::TextFormat() const {
 
 void TLabel::AdjustBounds() {
   if (!autoSize_) return;
-  HDC screen = ::GetDC(nullptr);
-  UniqueMemDc dc(::CreateCompatibleDC(screen));
-  ::ReleaseDC(nullptr, screen);
+  UniqueMemDc dc(::CreateCompatibleDC(ScopedGetDc(nullptr).get()));
   ScopedSelect font(dc.get(), GetFont().Handle());
   RECT r{0, 0, wordWrap_ ? Width() : 0, 0};
   std::wstring text = Caption().empty() ? L" " : Caption();

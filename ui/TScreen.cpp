@@ -1,20 +1,15 @@
 #include "ui/TScreen.h"
 
+#include "ui/Exception.h"
 #include "ui/TForm.h"
 #include "ui/TWinControl.h"
 
 namespace ui {
 
-namespace {
-TScreen& TheScreen() {
-  static TScreen screen;
-  return screen;
-}
-}  // namespace
-
-TScreen* Screen = &TheScreen();
+TScreen* Screen = nullptr;
 
 TScreen::TScreen() {
+  if (Screen) throw Exception(L"A second screen object");
   const struct {
     TCursor id;
     const wchar_t* system;
@@ -25,19 +20,14 @@ TScreen::TScreen() {
       {-9, IDC_SIZEWE},       {-12, IDC_NO},                {-19, IDC_APPSTARTING},
       {-20, IDC_HELP},        {-22, IDC_SIZEALL},
   };
-  for (const auto& s : standard) {
-    cursors_[s.id] = ::LoadCursorW(nullptr, s.system);
-    owned_[s.id] = false;
-  }
-  HDC dc = ::GetDC(nullptr);
-  pixelsPerInch_ = ::GetDeviceCaps(dc, LOGPIXELSY);
-  ::ReleaseDC(nullptr, dc);
+  for (const auto& s : standard) cursors_[s.id] = ::LoadCursorW(nullptr, s.system);
+  ScopedGetDc dc(nullptr);
+  pixelsPerInch_ = ::GetDeviceCaps(dc.get(), LOGPIXELSY);
+  Screen = this;
 }
 
 TScreen::~TScreen() {
-  for (auto& [id, h] : cursors_) {
-    if (owned_[id] && h) ::DestroyCursor(h);
-  }
+  if (Screen == this) Screen = nullptr;
 }
 
 void TScreen::SetCursor(TCursor cursor) {
@@ -71,10 +61,9 @@ HCURSOR TScreen::Cursors(TCursor id) const {
 }
 
 void TScreen::SetCursors(TCursor id, HCURSOR cursor) {
-  auto it = cursors_.find(id);
-  if (it != cursors_.end() && owned_[id] && it->second) ::DestroyCursor(it->second);
   cursors_[id] = cursor;
-  owned_[id] = cursor != nullptr;
+  if (cursor) owned_[id] = UniqueCursor(cursor);
+  else owned_.erase(id);
 }
 
 }  // namespace ui

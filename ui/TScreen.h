@@ -1,9 +1,11 @@
 #pragma once
-// The screen object: the program-wide cursor and the table of cursors by id.
+// The screen object: the program-wide cursor and the table of cursors by id. The program body
+// makes the one screen object (before the application object); it is `Screen` while it lives.
 #include <windows.h>
 
 #include <map>
 
+#include "ui/Scoped.h"
 #include "ui/TControl.h"
 
 namespace ui {
@@ -35,11 +37,13 @@ class TScreen {
 
  private:
   TCursor cursor_ = crDefault;
+  // The system's shared cursors are borrowed; those the program loaded are owned.
   std::map<TCursor, HCURSOR> cursors_;
-  std::map<TCursor, bool> owned_;
+  std::map<TCursor, UniqueCursor> owned_;
   int pixelsPerInch_ = 96;
 };
 
+// The screen object while it exists; null before the program body makes it.
 extern TScreen* Screen;
 
 }  // namespace ui

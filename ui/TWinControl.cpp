@@ -13,23 +13,7 @@
 namespace ui {
 
 namespace {
-
-const wchar_t kWindowClass[] = L"QENFanletWindow";
-const wchar_t kSelfProp[] = L"QENFanlet.Control";
-
-void RegisterWindowClass() {
-  static bool registered = false;
-  if (registered) return;
-  WNDCLASSEXW wc{sizeof(wc)};
-  wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&wc);
-  registered = true;
-}
-
+const WindowClass kControlClass{L"QENFanletWindow", CS_DBLCLKS};
 }  // namespace
 
 TWinControl::TWinControl(TComponent* owner, std::wstring name) : TControl(owner, std::move(name)) {}
@@ -37,16 +21,10 @@ TWinControl::TWinControl(TComponent* owner, std::wstring name) : TControl(owner,
 TWinControl::~TWinControl() {
   // Normally BeforeDestruction has done all this; not when a constructor failed half-way.
   for (TControl* c : controls_) c->parent_ = nullptr;
-  if (hwnd_) {
-    ::RemovePropW(hwnd_, kSelfProp);
-    ::DestroyWindow(hwnd_);
-  }
+  DestroyHandle();
 }
 
-TWinControl* TWinControl::FromHandle(HWND wnd) {
-  if (!wnd) return nullptr;
-  return static_cast<TWinControl*>(::GetPropW(wnd, kSelfProp));
-}
+TWinControl* TWinControl::FromHandle(HWND wnd) { return dynamic_cast<TWinControl*>(BaseWindow::FromHandle(wnd)); }
 
 void TWinControl::GetCreateParams(CreateParams& params) {
   params.className = nullptr;
@@ -56,42 +34,18 @@ void TWinControl::GetCreateParams(CreateParams& params) {
 }
 
 HWND TWinControl::HandleNeeded() {
-  if (hwnd_) return hwnd_;
+  if (Handle()) return Handle();
   CreateParams params;
   GetCreateParams(params);
-  RegisterWindowClass();
-  const bool own = params.className == nullptr;
-  HWND wnd = ::CreateWindowExW(params.exStyle, own ? kWindowClass : params.className, Caption().c_str(), params.style,
-                               Left(), Top(), Width(), Height(), params.parent, nullptr, ::GetModuleHandleW(nullptr),
-                               nullptr);
-  if (!wnd) throw Exception(L"Error creating window");
-  Attach(wnd);
-  if (own) {
-    ::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc));
-    defProc_ = ::DefWindowProcW;
-  } else {
-    defProc_ = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WndProc)));
-    // The subclass may change the non-client area: let it be measured again.
-    ::SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
+  const RECT bounds = BoundsRect();
+  HWND wnd = params.className ? CreateWrapped(params, Caption().c_str(), bounds)
+                              : CreateOwn(kControlClass, params, Caption().c_str(), bounds);
   ::SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
   CreateWnd();
   for (TControl* c : controls_) {
     if (auto* w = dynamic_cast<TWinControl*>(c)) w->HandleNeeded();
   }
-  return hwnd_;
-}
-
-void TWinControl::CreateWnd() {}
-
-void TWinControl::Attach(HWND wnd) {
-  hwnd_ = wnd;
-  ::SetPropW(wnd, kSelfProp, this);
-}
-
-void TWinControl::DestroyHandle() {
-  if (hwnd_) ::DestroyWindow(hwnd_);
-  hwnd_ = nullptr;
+  return Handle();
 }
 
 void TWinControl::BeforeDestruction() {
@@ -107,18 +61,18 @@ void TWinControl::BeforeDestruction() {
 
 void TWinControl::SetParent(TWinControl* parent) {
   TControl::SetParent(parent);
-  if (hwnd_) ::SetParent(hwnd_, parent ? parent->HandleNeeded() : nullptr);
+  if (Handle()) ::SetParent(Handle(), parent ? parent->HandleNeeded() : nullptr);
   else if (parent && parent->HandleAllocated()) HandleNeeded();
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, height);
-  if (hwnd_) ::SetWindowPos(hwnd_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (Handle()) ::SetWindowPos(Handle(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::SetVisible(bool visible) {
   TControl::SetVisible(visible);
-  if (hwnd_ && Parent()) ::ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE);
+  if (Handle() && Parent()) ::ShowWindow(Handle(), visible ? SW_SHOWNA : SW_HIDE);
 }
 
 void TWinControl::SetColor(TColor color) {
@@ -133,13 +87,13 @@ void TWinControl::ParentColorChanged() {
 }
 
 void TWinControl::FontChanged() {
-  if (hwnd_) ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
+  if (Handle()) ::SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(GetFont().Handle()), FALSE);
   for (TControl* c : controls_) c->ParentFontChanged();
   Invalidate();
 }
 
 void TWinControl::Invalidate() {
-  if (hwnd_) ::InvalidateRect(hwnd_, nullptr, FALSE);
+  if (Handle()) ::InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TWinControl::InsertControl(TControl* c) {
@@ -187,7 +141,7 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
 
 bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
 
-bool TWinControl::Focused() const { return hwnd_ && ::GetFocus() == hwnd_; }
+bool TWinControl::Focused() const { return Handle() && ::GetFocus() == Handle(); }
 
 void TWinControl::SetFocus() {
   TForm* form = ParentForm();
@@ -227,10 +181,10 @@ void TWinControl::PaintTo(HDC dc) {
 }
 
 void TWinControl::OnPaintMessage() {
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(hwnd_, &ps);
+  PaintScope paint(Handle());
+  HDC dc = paint.get();
   RECT client;
-  ::GetClientRect(hwnd_, &client);
+  ::GetClientRect(Handle(), &client);
   const int w = std::max<LONG>(client.right, 1), h = std::max<LONG>(client.bottom, 1);
   UniqueMemDc mem(::CreateCompatibleDC(dc));
   UniqueBitmap bmp(::CreateCompatibleBitmap(dc, w, h));
@@ -239,16 +193,15 @@ void TWinControl::OnPaintMessage() {
     PaintTo(mem.get());
     ::BitBlt(dc, 0, 0, w, h, mem.get(), 0, 0, SRCCOPY);
   }
-  ::EndPaint(hwnd_, &ps);
 }
 
 bool TWinControl::OnSetCursor(WPARAM wp, LPARAM lp) {
-  if (reinterpret_cast<HWND>(wp) != hwnd_ || LOWORD(lp) != HTCLIENT) return false;
+  if (reinterpret_cast<HWND>(wp) != Handle() || LOWORD(lp) != HTCLIENT) return false;
   TCursor cursor = Screen->Cursor();
   if (cursor == crDefault) {
     POINT pt;
     ::GetCursorPos(&pt);
-    ::ScreenToClient(hwnd_, &pt);
+    ::ScreenToClient(Handle(), &pt);
     TControl* g = GraphicControlAt(pt);
     cursor = g ? g->Cursor() : Cursor();
   }
@@ -279,11 +232,11 @@ LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
     POINT local{pt.x - target->Left(), pt.y - target->Top()};
     if (down) {
       mouseCapture_ = target;
-      ::SetCapture(hwnd_);
+      ::SetCapture(Handle());
       target->MouseDown(button, keys, local, dbl);
     } else if (up) {
       mouseCapture_ = nullptr;
-      if (::GetCapture() == hwnd_) ::ReleaseCapture();
+      if (::GetCapture() == Handle()) ::ReleaseCapture();
       target->MouseUp(button, keys, local);
     } else {
       target->MouseMove(keys, local);
@@ -296,9 +249,21 @@ LRESULT TWinControl::MouseMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return DefaultHandler(msg, wp, lp);
 }
 
-LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wp, LPARAM lp) {
-  if (defProc_) return ::CallWindowProcW(defProc_, hwnd_, msg, wp, lp);
-  return ::DefWindowProcW(hwnd_, msg, wp, lp);
+void TWinControl::OnCaptureChanged(HWND newCapture) {
+  if (newCapture == Handle()) return;
+  // A graphic child held the mouse through this window: it has lost it too.
+  if (TControl* held = mouseCapture_) {
+    mouseCapture_ = nullptr;
+    held->CaptureLost();
+  }
+  CaptureLost();
+}
+
+void TWinControl::OnCancelMode() {
+  // Ends a press or drag held by this window or one inside it; the capture's loss reaches its
+  // holder as WM_CAPTURECHANGED.
+  HWND capture = ::GetCapture();
+  if (capture && (capture == Handle() || ::IsChild(Handle(), capture))) ::ReleaseCapture();
 }
 
 LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -334,17 +299,23 @@ LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDBLCLK:
     case WM_MBUTTONUP:
       return MouseMessage(msg, wp, lp);
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged(reinterpret_cast<HWND>(lp));
+      break;
+    case WM_CANCELMODE:
+      OnCancelMode();
+      break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
       WORD key = static_cast<WORD>(wp);
-      KeyDown(key, 0);
+      KeyDown(key);
       if (key == 0) return 0;
       break;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP: {
       WORD key = static_cast<WORD>(wp);
-      KeyUp(key, 0);
+      KeyUp(key);
       if (key == 0) return 0;
       break;
     }
@@ -382,7 +353,8 @@ void TWinControl::RemoveMessageObserver(int id) {
   }
 }
 
-void TWinControl::NotifyObservers(UINT msg, WPARAM wp, LPARAM lp) {
+void TWinControl::BeforeMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (observers_.empty()) return;
   // A copy: an observer may add or remove observers while it runs.
   const std::vector<std::shared_ptr<Observer>> list = observers_;
   for (const auto& o : list) {
@@ -393,26 +365,6 @@ void TWinControl::NotifyObservers(UINT msg, WPARAM wp, LPARAM lp) {
     } catch (...) {
       Application->HandleException();
     }
-  }
-}
-
-LRESULT CALLBACK TWinControl::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  TWinControl* self = FromHandle(wnd);
-  if (!self) return ::DefWindowProcW(wnd, msg, wp, lp);
-  if (msg == WM_NCDESTROY) {
-    WNDPROC def = self->defProc_;
-    ::RemovePropW(wnd, kSelfProp);
-    self->hwnd_ = nullptr;
-    self->defProc_ = nullptr;
-    return def ? ::CallWindowProcW(def, wnd, msg, wp, lp) : ::DefWindowProcW(wnd, msg, wp, lp);
-  }
-  // No exception crosses the window procedure: it goes to the application's error box.
-  try {
-    if (!self->observers_.empty()) self->NotifyObservers(msg, wp, lp);
-    return self->HandleMessage(msg, wp, lp);
-  } catch (...) {
-    Application->HandleException();
-    return 0;
   }
 }
 

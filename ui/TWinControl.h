@@ -7,25 +7,18 @@
 #include <memory>
 #include <vector>
 
+#include "ui/BaseWindow.h"
 #include "ui/TControl.h"
 
 namespace ui {
 
-struct CreateParams {
-  const wchar_t* className = nullptr;  // null: the program's own window class
-  DWORD style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-  DWORD exStyle = 0;
-  HWND parent = nullptr;  // for a top-level window: its owner
-};
-
-class TWinControl : public TControl {
+class TWinControl : public TControl, public BaseWindow {
  public:
   TWinControl(TComponent* owner, std::wstring name);
   ~TWinControl() override;
 
-  HWND Handle() const { return hwnd_; }
   HWND HandleNeeded();  // creates the window (and its parents') when it does not exist yet
-  bool HandleAllocated() const { return hwnd_ != nullptr; }
+  bool HandleAllocated() const { return Handle() != nullptr; }
   static TWinControl* FromHandle(HWND wnd);
 
   bool IsWindowed() const override { return true; }
@@ -51,6 +44,8 @@ class TWinControl : public TControl {
   // Windowed descendants in tab order, depth first.
   void GetTabOrderList(std::vector<TWinControl*>& list) const;
 
+  // Whether the window takes input (a window not created yet will).
+  bool Enabled() const { return !Handle() || ::IsWindowEnabled(Handle()); }
   bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
@@ -63,8 +58,7 @@ class TWinControl : public TControl {
   // Colours of a system child control (an EDIT): the brush for its background, or null.
   virtual HBRUSH CtlColor(HDC dc) { (void)dc; return nullptr; }
 
-  // Window messages, after the subclass of the window procedure.
-  virtual LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
   // Observers see every message of this window before HandleMessage does, in the order they
   // were added; they can neither change the message nor its result. This lets a control follow
@@ -72,19 +66,18 @@ class TWinControl : public TControl {
   using MessageObserver = std::function<void(UINT msg, WPARAM wp, LPARAM lp)>;
   int AddMessageObserver(MessageObserver observer);  // returns the id to remove it with
   void RemoveMessageObserver(int id);
-  LRESULT DefaultHandler(UINT msg, WPARAM wp, LPARAM lp);
 
   // Draws the whole control (with its graphic children) into `dc` at its origin.
   void PaintTo(HDC dc);
 
  protected:
   virtual void GetCreateParams(CreateParams& params);
-  virtual void CreateWnd();  // after the window exists
-  void DestroyHandle();
+  virtual void CreateWnd() {}  // after the window exists
   void BeforeDestruction() override;
+  void BeforeMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
-  virtual void KeyDown(WORD& key, UINT keys) { (void)key, (void)keys; }
-  virtual void KeyUp(WORD& key, UINT keys) { (void)key, (void)keys; }
+  virtual void KeyDown(WORD& key) { (void)key; }
+  virtual void KeyUp(WORD& key) { (void)key; }
   virtual void DoEnter() {}
   virtual void DoExit() {}
   // Paints the control's own face; the default fills it with its colour.
@@ -94,15 +87,12 @@ class TWinControl : public TControl {
   virtual bool OwnPainting() const { return true; }
 
  private:
-  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-  void Attach(HWND wnd);
   LRESULT MouseMessage(UINT msg, WPARAM wp, LPARAM lp);
   void OnPaintMessage();
   bool OnSetCursor(WPARAM wp, LPARAM lp);
-  void NotifyObservers(UINT msg, WPARAM wp, LPARAM lp);
+  void OnCaptureChanged(HWND newCapture);
+  void OnCancelMode();
 
-  HWND hwnd_ = nullptr;
-  WNDPROC defProc_ = nullptr;  // the system procedure of a subclassed system control
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   bool tabStop_ = false;

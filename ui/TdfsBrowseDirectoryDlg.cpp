@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
 namespace ui {
@@ -88,15 +89,15 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
       if (!sel.empty()) {
         if (sel.size() >= 2 && sel[0] == L'\\' && sel[1] == L'\\') {
           // A network path goes as the shell item that the desktop folder parses from it.
-          IShellFolder* desktop = nullptr;
-          if (SUCCEEDED(shell.desktopFolder(&desktop))) {
-            PIDLIST_RELATIVE pidl = nullptr;
+          ComPtr<IShellFolder> desktop;
+          if (SUCCEEDED(shell.desktopFolder(desktop.put()))) {
+            PIDLIST_RELATIVE parsed = nullptr;
             std::wstring copy = sel;
-            if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &pidl, nullptr))) {
-              ::SendMessageW(wnd, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(pidl));
-              ::CoTaskMemFree(pidl);
+            if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &parsed, nullptr))) {
+              // Parsed by the desktop folder, the item is absolute.
+              UniquePidl pidl(reinterpret_cast<PIDLIST_ABSOLUTE>(parsed));
+              ::SendMessageW(wnd, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(pidl.get()));
             }
-            desktop->Release();
           }
         } else {
           const std::wstring local = LocalSelection(sel);
@@ -116,13 +117,11 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
         if (dlg->FitStatusText && status && !text.empty()) {
           RECT r;
           ::GetClientRect(status, &r);
-          HDC dc = ::GetDC(status);
-          HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
+          ScopedGetDc dc(status);
+          ScopedSelect font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
           std::wstring buf = text;
           buf.resize(MAX_PATH + 1);
-          shell.compactPath(dc, buf.data(), static_cast<UINT>(r.right));
-          ::SelectObject(dc, old);
-          ::ReleaseDC(status, dc);
+          shell.compactPath(dc.get(), buf.data(), static_cast<UINT>(r.right));
           text = buf.c_str();
         }
         SetStatus(wnd, text);
@@ -148,12 +147,13 @@ bool TdfsBrowseDirectoryDlg::Execute() {
   const BrowseContext context{this, &shell};
   auto* ownerControl = dynamic_cast<TWinControl*>(Owner());
   HWND owner = ownerControl ? ownerControl->HandleNeeded() : nullptr;
-  PIDLIST_ABSOLUTE root = nullptr;
-  shell.specialFolderLocation(owner, CSIDL_DESKTOP, &root);
+  PIDLIST_ABSOLUTE desktop = nullptr;
+  shell.specialFolderLocation(owner, CSIDL_DESKTOP, &desktop);
+  const UniquePidl root(desktop);
   wchar_t display[MAX_PATH] = {};
   BROWSEINFOW bi{};
   bi.hwndOwner = owner;
-  bi.pidlRoot = root;
+  bi.pidlRoot = root.get();
   bi.pszDisplayName = display;
   bi.lpszTitle = Title.c_str();
   bi.ulFlags = ShellFlags();
@@ -161,16 +161,14 @@ bool TdfsBrowseDirectoryDlg::Execute() {
   bi.lParam = reinterpret_cast<LPARAM>(&context);
   // No system error box for an empty removable drive while the browser is open.
   const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-  PIDLIST_ABSOLUTE chosen = shell.browseForFolder(&bi);
+  const UniquePidl chosen(shell.browseForFolder(&bi));
   ::SetErrorMode(oldMode);
-  if (root) ::CoTaskMemFree(root);
   if (!chosen) {
     selection_.clear();
     return false;
   }
   wchar_t path[MAX_PATH] = {};
-  if (!shell.pathFromIdList(chosen, path)) path[0] = 0;
-  ::CoTaskMemFree(chosen);
+  if (!shell.pathFromIdList(chosen.get(), path)) path[0] = 0;
   selection_ = path;
   return true;
 }

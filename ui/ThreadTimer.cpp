@@ -1,18 +1,10 @@
 #include "ui/ThreadTimer.h"
 
-#include <map>
-
-#include "ui/TApplication.h"
-
 namespace ui {
 
 namespace {
-// Thread timers carry no pointer of their own: find the object by the timer's id. Never freed,
-// so that timers of static objects can still be stopped while the process ends.
-std::map<UINT_PTR, ThreadTimer*>& Timers() {
-  static auto* timers = new std::map<UINT_PTR, ThreadTimer*>;
-  return *timers;
-}
+const WindowClass kTimerClass{L"QENFanletTimer"};
+constexpr UINT_PTR kTimerId = 1;
 }  // namespace
 
 ThreadTimer::~ThreadTimer() { Stop(); }
@@ -23,34 +15,32 @@ void ThreadTimer::StartRepeating(unsigned ms, std::function<void()> tick) { Set(
 
 void ThreadTimer::Set(unsigned ms, std::function<void()> fn, bool repeat) {
   Stop();
+  if (!Handle()) {
+    CreateParams params;
+    params.style = 0;
+    params.parent = HWND_MESSAGE;
+    CreateOwn(kTimerClass, params, L"", {0, 0, 0, 0});
+  }
   fn_ = std::move(fn);
   repeat_ = repeat;
-  id_ = ::SetTimer(nullptr, 0, ms, &Proc);
-  if (id_) Timers()[id_] = this;
+  running_ = ::SetTimer(Handle(), kTimerId, ms, nullptr) != 0;
 }
 
 void ThreadTimer::Stop() {
-  if (!id_) return;
-  ::KillTimer(nullptr, id_);
-  Timers().erase(id_);
-  id_ = 0;
+  if (!running_) return;
+  ::KillTimer(Handle(), kTimerId);
+  running_ = false;
 }
 
-void CALLBACK ThreadTimer::Proc(HWND, UINT, UINT_PTR id, DWORD) {
-  auto it = Timers().find(id);
-  if (it == Timers().end()) {
-    ::KillTimer(nullptr, id);
-    return;
-  }
-  ThreadTimer* self = it->second;
-  // The callback may start, stop or destroy this timer: work on a copy.
-  std::function<void()> fn = self->fn_;
-  if (!self->repeat_) self->Stop();
-  try {
-    if (fn) fn();
-  } catch (...) {
-    Application->HandleException();
-  }
+LRESULT ThreadTimer::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != WM_TIMER || wp != kTimerId) return BaseWindow::HandleMessage(msg, wp, lp);
+  if (!running_) return 0;
+  // The callback may start, stop or destroy this timer: work on a copy. An error in it goes
+  // to the error box through the window base.
+  std::function<void()> fn = fn_;
+  if (!repeat_) Stop();
+  if (fn) fn();
+  return 0;
 }
 
 }  // namespace ui

@@ -36,14 +36,14 @@ POINT CentreOf(const ui::TControl& c) { return {c.Left() + c.Width() / 2, c.Top(
 class AboutWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    look::TFlatSound::Observer = [this](const std::wstring& name) { sounds.push_back(name); };
+    RecordSounds([this](const std::wstring& name) { sounds.push_back(name); });
     main = &ui::TComponent::Create<TfrmFanletMain>(*ui::Application);
     main->Show();
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(main->Handle()); }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
-    TfrmFanletAbout::ShellOpen = &TfrmFanletAbout::ShellExecuteOpen;
+    RecordSounds(nullptr);
+    ReplaceShellOpen(nullptr);
     ui::TComponent::Free(main);
     PumpUntilIdle();
   }
@@ -110,14 +110,25 @@ TEST_F(AboutWindow, OpensANewModalWindowEachTimeWithTheWholeMemoryFigure) {
 }
 
 TEST_F(AboutWindow, TheFigureIsTheWholeTotalBeyondFourGigabytes) {
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof(status);
-  ASSERT_TRUE(::GlobalMemoryStatusEx(&status));
-  if (status.ullTotalPhys <= 0xFFFFFFFFull) GTEST_SKIP() << "this machine has no more than 4 GB";
-  ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
-    EXPECT_GT(std::stoull(about.Label7->Caption()), 4194303ull);
-    PressKey(VK_ESCAPE);
-  }));
+  // Totals a 32-bit count would cut short or wrap: just past 4 GB, 6 GB, 1 TB.
+  const struct {
+    unsigned long long bytes;
+    const wchar_t* shown;
+  } totals[] = {
+      {0x100000000ull + 1024, L"4194305 KB"},
+      {6ull << 30, L"6291456 KB"},
+      {1ull << 40, L"1073741824 KB"},
+  };
+  for (const auto& total : totals) {
+    SCOPED_TRACE(::testing::Message() << total.bytes);
+    ReplaceTotalMemory(total.bytes);
+    ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
+      EXPECT_EQ(about.Label7->Caption(), total.shown);
+      // Right-aligned: the wider figure grows to the left.
+      EXPECT_EQ(about.Label7->Left() + about.Label7->Width(), 335);
+      PressKey(VK_ESCAPE);
+    }));
+  }
 }
 
 TEST_F(AboutWindow, OkTheCloseButtonAndEscapeWithAnyModifiersCloseItWithTheClickSound) {
@@ -257,9 +268,9 @@ TEST_F(AboutWindow, TheContactLineHandsTheShellTheMailLinkSilentlyAndStaysOpen) 
     int show;
   };
   std::vector<Call> calls;
-  TfrmFanletAbout::ShellOpen = [&](HWND parent, const std::wstring& file, int show) {
+  ReplaceShellOpen([&](HWND parent, const std::wstring& file, int show) {
     calls.push_back({parent, file, show});
-  };
+  });
   ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
     // A name, then without a blank the address in parentheses; the hint adds "MailTo:".
     EXPECT_EQ(about.ContactLine, L"QEN Software(qenfanlet@example.com)");

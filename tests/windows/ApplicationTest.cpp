@@ -104,7 +104,7 @@ class Application : public ::testing::Test {
     };
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     if (form) ui::TComponent::Free(form);
     PumpUntilIdle();
     ResetQuitMessages();
@@ -151,7 +151,7 @@ TEST_F(Application, MinimisingHidesTheMainWindowAndRestoringShowsItWhereItWas) {
   form->SetBounds(100, 120, form->Width(), form->Height());
   const RECT before = WindowRect(form->Handle());
   std::vector<std::wstring> sounds;
-  look::TFlatSound::Observer = [&](const std::wstring& s) { sounds.push_back(s); };
+  RecordSounds([&](const std::wstring& s) { sounds.push_back(s); });
 
   // By the title strip's button, and by a minimise command that the system sends to the main window.
   const std::function<void()> minimise[] = {
@@ -388,7 +388,7 @@ TEST_F(Application, ANormalStartShowsTheMainWindowCentredAndCloseEndsTheLoopWith
     overwriteAtDestroy = form->cbOverWrite->Checked();
   };
   std::vector<std::wstring> sounds;
-  look::TFlatSound::Observer = [&](const std::wstring& s) { sounds.push_back(s); };
+  RecordSounds([&](const std::wstring& s) { sounds.push_back(s); });
 
   int showsWhenVisible = -1;
   bool centred = false;

@@ -16,13 +16,13 @@ class ClickSound : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetQuitMessages();
-    look::TFlatSound::Observer = [this](const std::wstring& name) { sounds.push_back(name); };
+    RecordSounds([this](const std::wstring& name) { sounds.push_back(name); });
     form = &ui::TComponent::Create<TfrmFanletMain>(*ui::Application);
     form->Show();
     ASSERT_TRUE(WaitFor([&] { return ui::Screen->ActiveForm() == form; }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     ui::TComponent::Free(form);
     PumpUntilIdle();
     ResetQuitMessages();
@@ -46,20 +46,20 @@ TEST_F(ClickSound, CloseAndMinimizePlayItBeforeActing) {
     SCOPED_TRACE(way.how);
     sounds.clear();
     ResetQuitMessages();
-    look::TFlatSound::Observer = [&](const std::wstring& name) {
+    RecordSounds([&](const std::wstring& name) {
       EXPECT_EQ(QuitMessagesSeen(), 0) << "the sound comes first";
       sounds.push_back(name);
-    };
+    });
     way.start(*form);
     EXPECT_EQ(sounds, kOneClick);
     EXPECT_TRUE(WaitFor([] { return QuitMessagesSeen() == 1; }));
   }
 
   sounds.clear();
-  look::TFlatSound::Observer = [&](const std::wstring& name) {
+  RecordSounds([&](const std::wstring& name) {
     EXPECT_FALSE(::IsIconic(ui::Application->Handle())) << "the sound comes first";
     sounds.push_back(name);
-  };
+  });
   ClickControl(*form->SysMinBtn);
   EXPECT_EQ(sounds, kOneClick);
   EXPECT_TRUE(WaitFor([] { return ::IsIconic(ui::Application->Handle()) != FALSE; }));

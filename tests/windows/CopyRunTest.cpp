@@ -103,7 +103,7 @@ class CopyRun : public ::testing::Test {
  protected:
   void SetUp() override {
     soundsPlayed = 0;
-    look::TFlatSound::Observer = [](const std::wstring&) { ++soundsPlayed; };
+    RecordSounds([](const std::wstring&) { ++soundsPlayed; });
     MakeFolder(start);
     MakeFolder(tree / L"src");
     WriteBytes(source, content);
@@ -112,7 +112,7 @@ class CopyRun : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(form->Handle()) && ::GetActiveWindow() == form->Handle(); }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     ui::TComponent::Free(form);
     PumpUntilIdle();
   }

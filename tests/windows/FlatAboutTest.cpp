@@ -14,50 +14,11 @@ using namespace testing_support;
 
 namespace {
 
-constexpr COLORREF kFace = RGB(0xEF, 0xE9, 0xE0);
-constexpr COLORREF kPressed = RGB(0xD2, 0xD2, 0xC1);
-constexpr COLORREF kBorder = RGB(0xA0, 0x96, 0x83);
-constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
-
-void MoveOnto(const ui::TControl& c) {
-  const auto* w = dynamic_cast<const ui::TWinControl*>(&c);
-  HWND wnd = w ? w->Handle() : c.Parent()->Handle();
-  const POINT origin = w ? POINT{0, 0} : POINT{c.Left(), c.Top()};
-  MoveMouseTo(wnd, {origin.x + 1, origin.y + 1});
-  MoveMouseTo(wnd, {origin.x + c.Width() / 2, origin.y + c.Height() / 2});
-}
-
 // The About window's background, clear of its controls.
 void ParkIn(const ui::TForm& about) {
   MoveMouseTo(about.Handle(), {20, 150});
   MoveMouseTo(about.Handle(), {21, 151});
 }
-
-class ManualClock : public ui::TimerSource {
- public:
-  void Start(unsigned ms, std::function<void()> due) override {
-    deadline_ = now_ + ms;
-    due_ = std::move(due);
-  }
-  void Stop() override { due_ = nullptr; }
-  void Advance(unsigned ms) {
-    const unsigned end = now_ + ms;
-    while (due_ && deadline_ <= end) {
-      now_ = deadline_;
-      auto due = std::move(due_);
-      due_ = nullptr;
-      due();
-    }
-    now_ = end;
-  }
-
- private:
-  unsigned now_ = 0, deadline_ = 0;
-  std::function<void()> due_;
-};
 
 look::TFlatHintWindow* HintWindow() { return dynamic_cast<look::TFlatHintWindow*>(ui::Application->HintWindow()); }
 std::wstring Shown() { return HintWindow() && HintWindow()->HintShowing() ? HintWindow()->HintText() : L""; }
@@ -69,14 +30,14 @@ bool IsAboutWindow(HWND w) {
 class FlatAbout : public ::testing::Test {
  protected:
   void SetUp() override {
-    look::TFlatSound::Observer = [this](const std::wstring& name) { sounds.push_back(name); };
+    RecordSounds([this](const std::wstring& name) { sounds.push_back(name); });
     ui::Application->CreateForm(main);
     ASSERT_EQ(ui::Application->MainForm(), main);
     main->Show();
     ASSERT_TRUE(WaitFor([&] { return ui::Screen->ActiveForm() == main; }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     ui::Application->SetHintTimer(nullptr);
     ui::TComponent::Free(main);
     PumpUntilIdle();

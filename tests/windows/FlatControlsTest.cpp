@@ -29,12 +29,12 @@ class FlatControls : public ::testing::Test {
         ++clicks[b];
       };
     }
-    look::TFlatSound::Observer = [this](const std::wstring& name) { sounds.push_back(name); };
+    RecordSounds([this](const std::wstring& name) { sounds.push_back(name); });
     form->Show();
     ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == form->cbOverWrite->Handle(); }));
   }
   void TearDown() override {
-    look::TFlatSound::Observer = nullptr;
+    RecordSounds(nullptr);
     ui::TComponent::Free(form);
     PumpUntilIdle();
   }

@@ -17,46 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr COLORREF kStrip = RGB(0xFF, 0xD2, 0x53);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
 const wchar_t kOverwriteHint[] =
     L"If Selected, all exsisting file in distenation directory will be overwriten.\r\n"
     L"Cousion: This operation cannot be undon!";
-
-// A clock that moves only when the test says so.
-class ManualClock : public ui::TimerSource {
- public:
-  void Start(unsigned ms, std::function<void()> due) override {
-    deadline_ = now_ + ms;
-    due_ = std::move(due);
-  }
-  void Stop() override { due_ = nullptr; }
-  // Moves the clock on, firing what falls due on the way at its exact time.
-  void Advance(unsigned ms) {
-    const unsigned end = now_ + ms;
-    while (due_ && deadline_ <= end) {
-      now_ = deadline_;
-      auto due = std::move(due_);
-      due_ = nullptr;
-      due();
-    }
-    now_ = end;
-  }
-
- private:
-  unsigned now_ = 0, deadline_ = 0;
-  std::function<void()> due_;
-};
-
-void MoveOnto(const ui::TControl& c) {
-  const auto* w = dynamic_cast<const ui::TWinControl*>(&c);
-  HWND wnd = w ? w->Handle() : c.Parent()->Handle();
-  const POINT origin = w ? POINT{0, 0} : POINT{c.Left(), c.Top()};
-  MoveMouseTo(wnd, {origin.x + 1, origin.y + 1});
-  MoveMouseTo(wnd, {origin.x + c.Width() / 2, origin.y + c.Height() / 2});
-}
 
 look::TFlatHintWindow* Window() { return dynamic_cast<look::TFlatHintWindow*>(ui::Application->HintWindow()); }
 bool Showing() { return Window() && Window()->HintShowing(); }

@@ -27,14 +27,6 @@ HWND MainWindowOfProcess(DWORD pid) {
   return found.second;
 }
 
-POINT CentreOf(const ui::TWinControl& c) { return {c.Width() / 2, c.Height() / 2}; }
-
-void MoveOnto(const ui::TWinControl& c) {
-  // Two moves: the first may land on the same pixel as the pointer already is.
-  MoveMouseTo(c.Handle(), {1, 1});
-  MoveMouseTo(c.Handle(), CentreOf(c));
-}
-
 class FlatHover : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,7 +122,6 @@ TEST_F(FlatHover, CheckBoxLightsUnderThePointerAndGoesPlainAfterLeaving) {
 }
 
 TEST_F(FlatHover, CheckBoxOnTheScreenGoesBackToTheWindowColourWhicheverWayTheFocusLeaves) {
-  constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8), kWhite = RGB(255, 255, 255);
   auto& box = *form->cbOverWrite;
   // Inside the square at (1, 3), clear of the tick; read from the screen, as a user sees it.
   auto fillOnScreen = [&] {

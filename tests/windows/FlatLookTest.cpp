@@ -14,20 +14,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr COLORREF kFace = RGB(0xEF, 0xE9, 0xE0);
-constexpr COLORREF kPressed = RGB(0xD2, 0xD2, 0xC1);
-constexpr COLORREF kBorder = RGB(0xA0, 0x96, 0x83);
-constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);
-constexpr COLORREF kCheckDown = RGB(0xD9, 0xD6, 0xC5);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
-
-void MoveOnto(const ui::TWinControl& c, POINT at) {
-  MoveMouseTo(c.Handle(), {at.x + 1, at.y + 1});
-  MoveMouseTo(c.Handle(), at);
-}
-
 // The pixels of a colour inside a rectangle, as a set of points.
 std::set<std::pair<int, int>> PixelsOf(const Pixels& p, COLORREF c, RECT r) {
   std::set<std::pair<int, int>> out;

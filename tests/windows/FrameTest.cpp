@@ -27,11 +27,6 @@ static std::ostream& operator<<(std::ostream& os, const RECT& r) {
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kInactive = RGB(0xA2, 0x9A, 0x82);
-constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);
-
 int Count(const Pixels& p, COLORREF c, RECT area) {
   int n = 0;
   for (int y = area.top; y < area.bottom; ++y)

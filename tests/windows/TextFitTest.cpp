@@ -15,9 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
 struct Measured {
   std::wstring face;
   SIZE size{};  // of the text, wrapped at `wrapWidth` when one is given

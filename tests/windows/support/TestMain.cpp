@@ -3,11 +3,16 @@
 
 #include "TestSupport.h"
 #include "ui/TApplication.h"
+#include "ui/TScreen.h"
 
 namespace {
-// Main windows remember their settings; no test sees what an earlier one left behind.
+// Main windows remember their settings; no test sees what an earlier one left behind, nor the
+// stand-ins for system services that an earlier one used.
 class FirstRunForEveryTest : public testing::EmptyTestEventListener {
-  void OnTestStart(const testing::TestInfo&) override { testing_support::ForgetRememberedSettings(); }
+  void OnTestStart(const testing::TestInfo&) override {
+    testing_support::ForgetRememberedSettings();
+    testing_support::UseSystemServices();
+  }
   void OnTestProgramEnd(const testing::UnitTest&) override { testing_support::ForgetRememberedSettings(); }
 };
 }  // namespace
@@ -15,9 +20,11 @@ class FirstRunForEveryTest : public testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new FirstRunForEveryTest);
-  ui::Application->Initialize();
-  ui::Application->SetTitle(L"QENFanlet");
+  ui::TScreen screen;
+  ui::TApplication application;
+  application.Initialize();
+  application.SetTitle(L"QENFanlet");
   const int result = RUN_ALL_TESTS();
-  ui::Application->Finish();
+  application.Finish();
   return result;
 }

@@ -68,6 +68,59 @@ void MoveMouseTo(HWND wnd, POINT client) {
   PumpUntilIdle();
 }
 
+void MoveOnto(const ui::TControl& c, POINT at) {
+  const auto* w = dynamic_cast<const ui::TWinControl*>(&c);
+  HWND wnd = w ? w->Handle() : c.Parent()->Handle();
+  const POINT origin = w ? POINT{0, 0} : POINT{c.Left(), c.Top()};
+  MoveMouseTo(wnd, {origin.x + at.x + 1, origin.y + at.y + 1});
+  MoveMouseTo(wnd, {origin.x + at.x, origin.y + at.y});
+}
+
+void MoveOnto(const ui::TControl& c) { MoveOnto(c, {c.Width() / 2, c.Height() / 2}); }
+
+void ManualClock::Start(unsigned ms, std::function<void()> due) {
+  deadline_ = now_ + ms;
+  due_ = std::move(due);
+}
+
+void ManualClock::Stop() { due_ = nullptr; }
+
+void ManualClock::Advance(unsigned ms) {
+  const unsigned end = now_ + ms;
+  while (due_ && deadline_ <= end) {
+    now_ = deadline_;
+    auto due = std::move(due_);
+    due_ = nullptr;
+    due();
+  }
+  now_ = end;
+}
+
+namespace {
+void ChangeServices(const std::function<void(ui::Services&)>& change) {
+  ui::Services services = ui::Application->GetServices();
+  change(services);
+  ui::Application->SetServices(std::move(services));
+}
+}  // namespace
+
+void RecordSounds(std::function<void(const std::wstring& resource)> record) {
+  ChangeServices([&](ui::Services& s) {
+    if (record) s.playSound = [record](const wchar_t* name) { record(name); };
+    else s.playSound = ui::Services::System().playSound;
+  });
+}
+
+void ReplaceShellOpen(std::function<void(HWND parent, const std::wstring& document, int show)> open) {
+  ChangeServices([&](ui::Services& s) { s.shellOpen = open ? std::move(open) : ui::Services::System().shellOpen; });
+}
+
+void ReplaceTotalMemory(unsigned long long bytes) {
+  ChangeServices([&](ui::Services& s) { s.totalPhysicalMemory = [bytes] { return bytes; }; });
+}
+
+void UseSystemServices() { ui::Application->SetServices(ui::Services::System()); }
+
 void ClickAt(HWND wnd, POINT client, bool doubleClick) {
   MoveMouseTo(wnd, client);
   for (int i = 0; i < (doubleClick ? 2 : 1); ++i) {

@@ -8,8 +8,41 @@
 #include <vector>
 
 #include "ui/TWinControl.h"
+#include "ui/TimerSource.h"
 
 namespace testing_support {
+
+// The program's colours as the pixel checks expect them.
+constexpr COLORREF kFace = RGB(0xEF, 0xE9, 0xE0);       // text buttons at rest
+constexpr COLORREF kPressed = RGB(0xD2, 0xD2, 0xC1);    // text buttons held down
+constexpr COLORREF kBorder = RGB(0xA0, 0x96, 0x83);     // frames
+constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8);     // window background
+constexpr COLORREF kCheckDown = RGB(0xD9, 0xD6, 0xC5);  // check box held down
+constexpr COLORREF kInactive = RGB(0xA2, 0x9A, 0x82);   // caption of an inactive window
+constexpr COLORREF kStrip = RGB(0xFF, 0xD2, 0x53);      // the hint's arrow strip
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGray = RGB(0x80, 0x80, 0x80);
+
+// A clock that moves only when the test says so, in place of the hint delays' timer.
+class ManualClock : public ui::TimerSource {
+ public:
+  void Start(unsigned ms, std::function<void()> due) override;
+  void Stop() override;
+  // Moves the clock on, firing what falls due on the way at its exact time.
+  void Advance(unsigned ms);
+
+ private:
+  unsigned now_ = 0, deadline_ = 0;
+  std::function<void()> due_;
+};
+
+// Stand-ins for the application's system services, for the test that sets them; every test
+// starts with the system's own. Sounds are recorded by resource name instead of played.
+void RecordSounds(std::function<void(const std::wstring& resource)> record);
+void ReplaceShellOpen(std::function<void(HWND parent, const std::wstring& document, int show)> open);
+void ReplaceTotalMemory(unsigned long long bytes);
+void UseSystemServices();
 
 // Handles every queued message through the application's loop filters until the queue stays
 // empty. A quit message is not passed on (the application would end); it is counted instead.
@@ -26,6 +59,10 @@ void ClickControl(const ui::TControl& control);
 void PressKey(WORD vk, std::initializer_list<WORD> modifiers = {});
 void TypeText(const std::wstring& text);
 void MoveMouseTo(HWND wnd, POINT client);
+// The pointer onto a point of a control (its own coordinates; a graphic control through its
+// parent), or its centre: two moves, since the first may land where the pointer already is.
+void MoveOnto(const ui::TControl& control, POINT at);
+void MoveOnto(const ui::TControl& control);
 // Halves of a click or a key stroke, for what happens in between (both pump afterwards).
 void PressMouse();
 void ReleaseMouse();
