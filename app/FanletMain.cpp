@@ -2,17 +2,16 @@
 
 #include "app/FanletAbout.h"
 #include "app/FanletLayout.h"
-#include "core/CopyRules.h"
-#include "core/Paths.h"
+#include "engine/CopyRun.h"
+#include "platform/FileSystem.h"
 #include "ui/BusyCursor.h"
-#include "ui/FileSystem.h"
-#include "ui/FolderListing.h"
 #include "ui/MessageDlg.h"
-#include "ui/SafeFileCopy.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
 using namespace ui;
+using platform::DirectoryExists;
+using platform::FileExists;
 using namespace look;
 using namespace fanlet_layout;
 
@@ -250,18 +249,16 @@ void TfrmFanletMain::BtnRunClick(TComponent&) {
 }
 
 void TfrmFanletMain::CopyToSubfolders(const std::wstring& startFolder) {
-  run_.file = edFile->Text();
-  run_.fileName = core::ExtractFileName(run_.file);
-  run_.overwrite = cbOverWrite->Checked();
-  SafeFileCopy::Batch batch;
-  FolderListing listing(core::SearchPattern(startFolder));
-  while (listing.Next()) {
-    if (core::IsCopyTarget(listing.Name(), listing.Attributes())) CopyIntoFolder(core::JoinPath(startFolder, listing.Name()));
-  }
+  // The fields are read once: they cannot change while the run works.
+  engine::CopyOptions options;
+  options.file = edFile->Text();
+  options.overwrite = cbOverWrite->Checked();
+  options.beforeCopy = [this](const std::wstring& destination) { CopyIntoFolder(destination); };
+  engine::CopyRun run(std::move(options));
+  // The window reports nothing per folder: one that refuses the copy is passed over.
+  run.Run({startFolder}, [](const engine::FolderResult&) {});
 }
 
-void TfrmFanletMain::CopyIntoFolder(const std::wstring& folder) {
-  const std::wstring destination = core::CopyDestination(folder, run_.fileName, FullPathName);
-  if (destination.empty()) return;
-  SafeFileCopy::Copy(run_.file, destination, !run_.overwrite);
+void TfrmFanletMain::CopyIntoFolder(const std::wstring& destination) {
+  if (OnCopy) OnCopy(destination);
 }

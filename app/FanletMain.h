@@ -1,5 +1,6 @@
 #pragma once
 // The main window: start folder, file, Overwrite, and the commands Run, About, Close, Minimize.
+#include <functional>
 #include <string>
 
 #include "look/TFlatButton.h"
@@ -56,18 +57,15 @@ class TfrmFanletMain : public ui::TForm {
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
+  // Sees every copy's destination just before it is written; it may throw, which ends the run.
+  std::function<void(const std::wstring& destination)> OnCopy;
+
  private:
   void CreateLayout();
+  // The copy run over the first-level subfolders of the start folder.
   void CopyToSubfolders(const std::wstring& startFolder);
-  void CopyIntoFolder(const std::wstring& folder);
-
-  // The file and the Overwrite choice of the run in progress, read once when it starts: the
-  // fields cannot change while it works, and reading an edit box costs as much as a small copy.
-  struct RunInput {
-    std::wstring file;
-    std::wstring fileName;
-    bool overwrite = false;
-  } run_;
+  // Each copy just before it is written.
+  void CopyIntoFolder(const std::wstring& destination);
 };
 
 extern TfrmFanletMain* frmFanletMain;

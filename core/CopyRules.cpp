@@ -2,10 +2,12 @@
 
 namespace core {
 
-bool IsCopyTarget(std::wstring_view name, std::uint32_t attributes) {
-  if (!(attributes & kAttrDirectory)) return false;
-  if (attributes & (kAttrHidden | kAttrSystem | kAttrVolumeLabel)) return false;
-  return name != L"." && name != L"..";
+EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool followLinks) {
+  if (!(attributes & kAttrDirectory) || (attributes & kAttrVolumeLabel) || name == L"." || name == L"..")
+    return EntryKind::Ignored;
+  if (attributes & (kAttrHidden | kAttrSystem)) return EntryKind::HiddenOrSystem;
+  if ((attributes & kAttrReparsePoint) && !followLinks) return EntryKind::Link;
+  return EntryKind::Target;
 }
 
 bool KeepsExistingEntry(std::uint32_t existingAttributes, std::uint32_t sourceAttributes) {

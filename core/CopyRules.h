@@ -11,10 +11,19 @@ constexpr std::uint32_t kAttrHidden = 0x02;
 constexpr std::uint32_t kAttrSystem = 0x04;
 constexpr std::uint32_t kAttrVolumeLabel = 0x08;
 constexpr std::uint32_t kAttrDirectory = 0x10;
+constexpr std::uint32_t kAttrReparsePoint = 0x400;
 
-// A listed entry receives the copy when it is a folder, carries none of the hidden, system and
-// volume-label bits, and is not "." or ".." (compared exactly: "..." and ".name" qualify).
-bool IsCopyTarget(std::wstring_view name, std::uint32_t attributes);
+// What a listed entry of the start folder is to the copy run.
+enum class EntryKind {
+  Ignored,         // ".", "..", a file or a volume label: not reported
+  Target,          // a folder that receives the copy
+  HiddenOrSystem,  // a folder with the hidden or system bit
+  Link,            // a folder that is a reparse point (junction, symbolic link, mount point)
+};
+
+// "." and ".." are compared exactly ("..." and ".name" are folders like any other). A link is a
+// target only when links are followed; hidden or system decides first.
+EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool followLinks);
 
 // Whether an existing entry at the destination keeps its place when the copy would replace it,
 // as the platform's copy call refuses to overwrite it: a read-only entry, a folder, or a hidden

@@ -57,14 +57,47 @@ std::wstring PlatformFinalName(std::wstring_view name) {
 
 std::wstring CopyDestination(std::wstring_view folder, std::wstring_view fileName,
                              const std::function<std::wstring(const std::wstring&)>& fullPathOf) {
+  return CopyDestination(folder, {}, fileName, fullPathOf);
+}
+
+std::wstring CopyDestination(std::wstring_view folder, std::wstring_view subPath, std::wstring_view fileName,
+                             const std::function<std::wstring(const std::wstring&)>& fullPathOf) {
   if (fileName.empty() || fileName == L"." || fileName == L"..") return {};
+  auto below = [&](std::wstring base, bool verbatim) {
+    if (subPath.empty()) return base;
+    std::wstring sub(subPath);
+    if (verbatim)  // a verbatim path takes no "/" for a separator
+      for (wchar_t& c : sub)
+        if (c == L'/') c = L'\\';
+    return JoinPath(base, sub);
+  };
   const size_t cut = folder.rfind(L'\\');
   if (cut != std::wstring_view::npos && NeedsVerbatimForm(folder.substr(cut + 1)) && !StartsWith(folder, kVerbatim)) {
     const std::wstring start = VerbatimForm(fullPathOf(std::wstring(folder.substr(0, cut))));
     const std::wstring name = PlatformFinalName(fileName);
-    if (!start.empty() && !name.empty()) return JoinPath(JoinPath(start, folder.substr(cut + 1)), name);
+    if (!start.empty() && !name.empty()) return JoinPath(below(JoinPath(start, folder.substr(cut + 1)), true), name);
   }
-  return JoinPath(folder, fileName);
+  return JoinPath(below(std::wstring(folder), StartsWith(folder, kVerbatim)), fileName);
+}
+
+std::optional<std::vector<std::wstring>> SubPathSegments(std::wstring_view subPath) {
+  if (subPath.empty() || subPath[0] == L'\\' || subPath[0] == L'/' || subPath.find(L':') != std::wstring_view::npos)
+    return std::nullopt;
+  std::vector<std::wstring> segments;
+  size_t from = 0;
+  while (from <= subPath.size()) {
+    size_t to = subPath.find_first_of(L"\\/", from);
+    if (to == std::wstring_view::npos) to = subPath.size();
+    const std::wstring_view segment = subPath.substr(from, to - from);
+    // Trailing dots and blanks are dropped by the platform: "..." and ". ." also mean "..".
+    if (!segment.empty()) {
+      if (PlatformFinalName(segment).empty()) return std::nullopt;
+      segments.emplace_back(segment);
+    }
+    from = to + 1;
+  }
+  if (segments.empty()) return std::nullopt;
+  return segments;
 }
 
 }  // namespace core

@@ -3,8 +3,10 @@
 // nothing is trimmed or made absolute, except where the platform's own rules would send a
 // copy into a folder other than the one the listing delivered.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace core {
 
@@ -39,5 +41,14 @@ std::wstring PlatformFinalName(std::wstring_view name);
 // the folder ("", "." or "..").
 std::wstring CopyDestination(std::wstring_view folder, std::wstring_view fileName,
                              const std::function<std::wstring(const std::wstring&)>& fullPathOf);
+// The same, with the copy going into folder + "\" + subPath instead (a sub-path of several
+// segments, "/" taken as "\" where the path is verbatim); an empty subPath is the folder itself.
+std::wstring CopyDestination(std::wstring_view folder, std::wstring_view subPath, std::wstring_view fileName,
+                             const std::function<std::wstring(const std::wstring&)>& fullPathOf);
+
+// The segments of a sub-path below each subfolder ("\" and "/" both separate; empty segments are
+// dropped). Nothing when it could lead out of the subfolder: a drive, a leading separator, a
+// "." or ".." segment, or no segment at all.
+std::optional<std::vector<std::wstring>> SubPathSegments(std::wstring_view subPath);
 
 }  // namespace core

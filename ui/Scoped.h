@@ -5,49 +5,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "platform/Unique.h"
+
 namespace ui {
 
-template <class Handle, class Closer>
-class Unique {
- public:
-  Unique() = default;
-  explicit Unique(Handle h) : h_(h) {}
-  Unique(Unique&& o) noexcept : h_(o.release()) {}
-  Unique& operator=(Unique&& o) noexcept {
-    if (this != &o) reset(o.release());
-    return *this;
-  }
-  Unique(const Unique&) = delete;
-  Unique& operator=(const Unique&) = delete;
-  ~Unique() { reset(); }
-
-  Handle get() const { return h_; }
-  explicit operator bool() const { return h_ != Handle{} && h_ != Closer::Invalid(); }
-  Handle release() {
-    Handle h = h_;
-    h_ = Handle{};
-    return h;
-  }
-  void reset(Handle h = Handle{}) {
-    if (h_ != Handle{} && h_ != Closer::Invalid()) Closer::Close(h_);
-    h_ = h;
-  }
-
- private:
-  Handle h_{};
-};
+using platform::Unique;
 
 struct GdiCloser {
   static HGDIOBJ Invalid() { return nullptr; }
   static void Close(HGDIOBJ h) { ::DeleteObject(h); }
-};
-struct FileCloser {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::CloseHandle(h); }
-};
-struct FindCloser {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE h) { ::FindClose(h); }
 };
 struct KeyCloser {
   static HKEY Invalid() { return nullptr; }
@@ -74,8 +40,8 @@ using UniquePen = Unique<HPEN, GdiCloserOf<HPEN>>;
 using UniqueBitmap = Unique<HBITMAP, GdiCloserOf<HBITMAP>>;
 using UniqueRegion = Unique<HRGN, GdiCloserOf<HRGN>>;
 using UniqueMemDc = Unique<HDC, MemDcCloser>;
-using UniqueFile = Unique<HANDLE, FileCloser>;
-using UniqueFind = Unique<HANDLE, FindCloser>;
+using platform::UniqueFile;
+using platform::UniqueFind;
 using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
 

@@ -6,23 +6,32 @@ namespace {
 
 using namespace core;
 
-TEST(IsCopyTarget, FoldersWithoutHiddenSystemOrVolumeBitsExceptDotAndDotDot) {
-  const struct { const wchar_t* name; std::uint32_t attr; bool target; } cases[] = {
-      {L"anna", kAttrDirectory, true},
-      {L"anna", kAttrDirectory | kAttrReadOnly | 0x20 | 0x400, true},  // archive, reparse point
-      {L".dot", kAttrDirectory, true},
-      {L"...", kAttrDirectory, true},
-      {L"..x", kAttrDirectory, true},
-      {L".", kAttrDirectory, false},
-      {L"..", kAttrDirectory, false},
-      {L"h", kAttrDirectory | kAttrHidden, false},
-      {L"s", kAttrDirectory | kAttrSystem, false},
-      {L"v", kAttrDirectory | kAttrVolumeLabel, false},
-      {L"hs", kAttrDirectory | kAttrHidden | kAttrSystem, false},
-      {L"file.txt", 0x20, false},
-      {L"file.txt", 0, false},
+TEST(ClassifyEntry, FoldersReceiveTheCopyUnlessHiddenSystemOrALinkNotFollowed) {
+  using K = EntryKind;
+  constexpr std::uint32_t kReparse = kAttrReparsePoint;
+  const struct { const wchar_t* name; std::uint32_t attr; K plain, following; } cases[] = {
+      {L"anna", kAttrDirectory, K::Target, K::Target},
+      {L"anna", kAttrDirectory | kAttrReadOnly | 0x20, K::Target, K::Target},  // archive
+      {L".dot", kAttrDirectory, K::Target, K::Target},
+      {L"...", kAttrDirectory, K::Target, K::Target},
+      {L"..x", kAttrDirectory, K::Target, K::Target},
+      {L"link", kAttrDirectory | kReparse, K::Link, K::Target},
+      {L"link", kAttrDirectory | kReparse | 0x20 | kAttrReadOnly, K::Link, K::Target},
+      {L"hiddenlink", kAttrDirectory | kReparse | kAttrHidden, K::HiddenOrSystem, K::HiddenOrSystem},
+      {L".", kAttrDirectory, K::Ignored, K::Ignored},
+      {L"..", kAttrDirectory, K::Ignored, K::Ignored},
+      {L"h", kAttrDirectory | kAttrHidden, K::HiddenOrSystem, K::HiddenOrSystem},
+      {L"s", kAttrDirectory | kAttrSystem, K::HiddenOrSystem, K::HiddenOrSystem},
+      {L"hs", kAttrDirectory | kAttrHidden | kAttrSystem, K::HiddenOrSystem, K::HiddenOrSystem},
+      {L"v", kAttrDirectory | kAttrVolumeLabel, K::Ignored, K::Ignored},
+      {L"file.txt", 0x20, K::Ignored, K::Ignored},
+      {L"file.txt", 0, K::Ignored, K::Ignored},
+      {L"filelink", 0x20 | kReparse, K::Ignored, K::Ignored},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsCopyTarget(c.name, c.attr), c.target) << c.name << L" " << c.attr;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifyEntry(c.name, c.attr, false), c.plain) << c.name << L" " << c.attr;
+    EXPECT_EQ(ClassifyEntry(c.name, c.attr, true), c.following) << c.name << L" " << c.attr;
+  }
 }
 
 TEST(KeepsExistingEntry, AsThePlatformCopyRefusesToOverwrite) {

@@ -95,3 +95,43 @@ TEST(CopyDestination, PlainJoinUnlessTheSubfolderNameNeedsTheVerbatimForm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CopyDestination, ASubPathGoesBetweenTheSubfolderAndTheName) {
+  auto full = [](const std::wstring& p) { return p == L"C:\\s" ? p : std::wstring(); };
+  const struct { const wchar_t* folder; const wchar_t* sub; const wchar_t* dest; } cases[] = {
+      {L"C:\\s\\a", L"", L"C:\\s\\a\\f.txt"},
+      {L"C:\\s\\a", L"x\\y", L"C:\\s\\a\\x\\y\\f.txt"},
+      {L"C:\\s\\a", L"x/y", L"C:\\s\\a\\x/y\\f.txt"},
+      {L"C:\\s\\name.", L"x/y", L"\\\\?\\C:\\s\\name.\\x\\y\\f.txt"},
+      {L"\\\\?\\C:\\s\\a", L"x/y", L"\\\\?\\C:\\s\\a\\x\\y\\f.txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::CopyDestination(c.folder, c.sub, L"f.txt", full), c.dest) << c.folder << L" " << c.sub;
+}
+
+TEST(SubPathSegments, SplitsOnEitherSeparatorAndRefusesWhatCouldLeaveTheSubfolder) {
+  using Segments = std::vector<std::wstring>;
+  const struct { const wchar_t* sub; std::optional<Segments> segments; } cases[] = {
+      {L"AppData\\Roaming\\Vendor", Segments{L"AppData", L"Roaming", L"Vendor"}},
+      {L"a/b\\\\c/", Segments{L"a", L"b", L"c"}},
+      {L".config", Segments{L".config"}},
+      {L"a\\..b", Segments{L"a", L"..b"}},
+      {L"", std::nullopt},
+      {L"\\", std::nullopt},
+      {L"/", std::nullopt},
+      {L"\\a", std::nullopt},
+      {L"/a", std::nullopt},
+      {L"C:a", std::nullopt},
+      {L"C:\\a", std::nullopt},
+      {L"a\\:b", std::nullopt},
+      {L"..", std::nullopt},
+      {L"a\\..\\..", std::nullopt},
+      {L"a/./b", std::nullopt},
+      {L"a\\...", std::nullopt},    // the platform reads "..." as ".."
+      {L"a\\. .", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::SubPathSegments(c.sub), c.segments) << c.sub;
+}
+
+}  // namespace

@@ -8,7 +8,6 @@
 #include "FileTree.h"
 #include "TestSupport.h"
 #include "app/FanletMain.h"
-#include "ui/SafeFileCopy.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
@@ -105,7 +104,6 @@ class CopyRun : public ::testing::Test {
   void SetUp() override {
     soundsPlayed = 0;
     look::TFlatSound::Observer = [](const std::wstring&) { ++soundsPlayed; };
-    ui::SafeFileCopy::Observer = nullptr;
     MakeFolder(start);
     MakeFolder(tree / L"src");
     WriteBytes(source, content);
@@ -115,7 +113,6 @@ class CopyRun : public ::testing::Test {
   }
   void TearDown() override {
     look::TFlatSound::Observer = nullptr;
-    ui::SafeFileCopy::Observer = nullptr;
     ui::TComponent::Free(form);
     PumpUntilIdle();
   }
@@ -219,7 +216,7 @@ TEST_F(CopyRun, CopiesIntoEveryVisibleFirstLevelFolderAndNowhereElse) {
   WriteBytes(start + L"\\" + kFileName, own);
   WriteBytes(start + L"\\other.txt", other);
 
-  ui::SafeFileCopy::Observer = [&](const std::wstring&) {
+  form->OnCopy = [&](const std::wstring&) {
     EXPECT_EQ(ui::Screen->Cursor(), ui::crHourGlass);
     EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
   };
@@ -373,7 +370,7 @@ TEST_F(CopyRun, AFilePathWithForwardSlashesCopiesUnderTheFileNameIntoTheFirstLev
 TEST_F(CopyRun, AnUnexpectedErrorEndsTheRunInTheErrorBoxWithTheNormalCursorBack) {
   for (const wchar_t* name : {L"1", L"2", L"3"}) MakeFolder(start + L"\\" + name);
   int copies = 0;
-  ui::SafeFileCopy::Observer = [&](const std::wstring&) {
+  form->OnCopy = [&](const std::wstring&) {
     if (++copies == 2) throw std::bad_alloc();
   };
   std::vector<SeenBox> seen;

@@ -1,8 +1,8 @@
-#include "ui/FileSystem.h"
+#include "platform/FileSystem.h"
 
 #include <windows.h>
 
-namespace ui {
+namespace platform {
 
 bool DirectoryExists(const std::wstring& path) {
   const DWORD attr = ::GetFileAttributesW(path.c_str());
@@ -27,4 +27,10 @@ std::wstring FullPathName(const std::wstring& path) {
   }
 }
 
-}  // namespace ui
+std::wstring FoldCase(std::wstring_view name) {
+  std::wstring out(name);
+  if (!out.empty()) ::CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));
+  return out;
+}
+
+}  // namespace platform

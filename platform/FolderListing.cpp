@@ -1,6 +1,6 @@
-#include "ui/FolderListing.h"
+#include "platform/FolderListing.h"
 
-namespace ui {
+namespace platform {
 
 FolderListing::FolderListing(const std::wstring& pattern) : pattern_(pattern) {}
 
@@ -15,7 +15,11 @@ bool FolderListing::Next() {
   } else {
     ended_ = !::FindNextFileW(find_.get(), &data_);
   }
+  if (ended_) {
+    const DWORD error = ::GetLastError();
+    error_ = error == ERROR_NO_MORE_FILES || error == ERROR_FILE_NOT_FOUND ? 0 : error;
+  }
   return !ended_;
 }
 
-}  // namespace ui
+}  // namespace platform

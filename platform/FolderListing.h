@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/Scoped.h"
+#include "platform/Unique.h"
 
-namespace ui {
+namespace platform {
 
 class FolderListing {
  public:
@@ -18,6 +18,9 @@ class FolderListing {
 
   // Moves to the next entry; false at the end of the listing or on any error, which ends it.
   bool Next();
+  // After Next gave false: 0 when the listing ran to its end, else the platform's error code
+  // (the folder could not be listed, or its listing broke off).
+  DWORD Error() const { return error_; }
   std::wstring_view Name() const { return data_.cFileName; }
   DWORD Attributes() const { return data_.dwFileAttributes; }
 
@@ -27,6 +30,7 @@ class FolderListing {
   WIN32_FIND_DATAW data_{};
   bool started_ = false;
   bool ended_ = false;
+  DWORD error_ = 0;
 };
 
-}  // namespace ui
+}  // namespace platform

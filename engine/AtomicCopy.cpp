@@ -1,0 +1,108 @@
+#include "engine/AtomicCopy.h"
+
+#include "core/CopyRules.h"
+#include "core/Paths.h"
+#include "engine/TemporaryFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Unique.h"
+
+namespace engine {
+
+namespace {
+constexpr DWORD kChunk = 1 << 20;
+
+bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// The native form of a path, as a rename by handle takes it: "\??\C:\..." or "\??\UNC\...".
+// A verbatim path stands as it is; any other is first resolved as the platform resolves it.
+std::wstring NativePath(const std::wstring& path) {
+  std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : platform::FullPathName(path));
+  if (verbatim.empty()) return {};
+  verbatim[1] = L'?';  // "\\?\" becomes "\??\"
+  return verbatim;
+}
+
+// The folder part of a path, with its separator ("" for a bare name).
+std::wstring FolderPart(const std::wstring& path) {
+  const size_t cut = path.find_last_of(L"\\/");
+  return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut + 1);
+}
+}  // namespace
+
+AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, core::TemporaryOwner owner, const std::atomic<bool>& stop)
+    : source_(source), streams_(streams), owner_(owner), stop_(stop) {}
+
+std::optional<CopyResult> AtomicCopy::Existing(const std::wstring& destination, bool overwrite) const {
+  // The entry itself, not what a link at that name points to.
+  platform::UniqueFile entry(::CreateFileW(destination.c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!entry) return CopyResult{Outcome::Failed, ::GetLastError()};
+  if (source_.IsSameFile(entry.get())) return CopyResult{Outcome::SameFile};
+  if (!overwrite) return CopyResult{Outcome::Kept};
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof(basic)))
+    return CopyResult{Outcome::Failed, ::GetLastError()};
+  // What the platform's copy refuses to overwrite (read-only, a folder, hidden or system) stays.
+  if (core::KeepsExistingEntry(basic.FileAttributes, source_.Attributes())) return CopyResult{Outcome::Failed, ERROR_ACCESS_DENIED};
+  return std::nullopt;
+}
+
+DWORD AtomicCopy::WriteData(HANDLE file, std::vector<char>& buffer) const {
+  DWORD put = 0;
+  if (source_.InMemory()) {
+    if (source_.Size() && !::WriteFile(file, source_.Bytes().data(), static_cast<DWORD>(source_.Size()), &put, nullptr))
+      return ::GetLastError();
+    return put == source_.Size() ? 0 : ERROR_WRITE_FAULT;
+  }
+  buffer.resize(kChunk);
+  for (std::uint64_t at = 0; at < source_.Size();) {
+    if (stop_) return ERROR_CANCELLED;
+    DWORD got = 0;
+    if (const DWORD error = source_.ReadAt(at, buffer.data(), kChunk, got)) return error;
+    if (got == 0) return ERROR_HANDLE_EOF;  // the source shrank: not a whole copy
+    if (!::WriteFile(file, buffer.data(), got, &put, nullptr)) return ::GetLastError();
+    if (put != got) return ERROR_WRITE_FAULT;
+    at += got;
+  }
+  return 0;
+}
+
+CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite, std::vector<char>& buffer) {
+  const std::wstring target = NativePath(destination);
+  if (target.empty()) return {Outcome::Failed, ERROR_INVALID_NAME};
+  // A large copy is not written in vain: an existing entry decides first. A small one is
+  // written straight away, and the rename tells whether the name was free (one lookup less).
+  bool exists = false;
+  if (!source_.InMemory() && ::GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (auto decided = Existing(destination, overwrite)) return *decided;
+    exists = true;
+  }
+  TemporaryFile temp;
+  if (const DWORD error = temp.Create(FolderPart(destination), owner_, serial_)) return {Outcome::Failed, error};
+  if (const DWORD error = WriteData(temp.Handle(), buffer)) return {Outcome::Failed, error};
+  for (const NamedStream& stream : source_.Streams())
+    if (const DWORD error = streams_.Write(temp.Path(), stream)) return {Outcome::Failed, error};
+  if (const DWORD error = temp.Finish(source_.Attributes(), source_.LastWrite())) return {Outcome::Failed, error};
+  DWORD error = temp.RenameTo(target, exists);
+  if (!error) return {exists ? Outcome::Replaced : Outcome::Copied};
+  if (exists || !AlreadyExists(error)) return {Outcome::Failed, error};
+  // The name is taken: by the chosen file, by an earlier copy, or by an entry that appeared
+  // meanwhile. Without Overwrite it is kept, whatever it is.
+  if (auto decided = Existing(destination, overwrite)) return *decided;
+  error = temp.RenameTo(target, true);
+  if (!error) return {Outcome::Replaced};
+  return {Outcome::Failed, error};
+}
+
+CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const {
+  if (::GetFileAttributesW(destination.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {Outcome::Copied};
+    return {Outcome::Failed, error};
+  }
+  if (auto decided = Existing(destination, overwrite)) return *decided;
+  return {Outcome::Replaced};
+}
+
+}  // namespace engine

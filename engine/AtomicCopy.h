@@ -1,0 +1,47 @@
+#pragma once
+// One copy of the chosen file to one destination path: written under a temporary name beside
+// it and renamed into place, so the final name only ever holds the earlier entry or a whole
+// copy. An existing entry is replaced only when asked, and never when it is the chosen file.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/TemporaryName.h"
+#include "engine/Outcome.h"
+#include "engine/SourceFile.h"
+#include "engine/StreamAccess.h"
+
+namespace engine {
+
+struct CopyResult {
+  Outcome outcome;
+  DWORD error = 0;
+};
+
+class AtomicCopy {
+ public:
+  AtomicCopy(const SourceFile& source, StreamAccess& streams, core::TemporaryOwner owner, const std::atomic<bool>& stop);
+
+  // Copied, Replaced, Kept, SameFile or Failed. A large copy in hand when a stop is asked is
+  // rolled back (Failed with ERROR_CANCELLED). `buffer` is the calling thread's own.
+  CopyResult Write(const std::wstring& destination, bool overwrite, std::vector<char>& buffer);
+  // What Write would do, changing nothing.
+  CopyResult Decide(const std::wstring& destination, bool overwrite) const;
+
+ private:
+  // What an existing entry at the destination decides: nothing when it may be replaced.
+  std::optional<CopyResult> Existing(const std::wstring& destination, bool overwrite) const;
+  DWORD WriteData(HANDLE file, std::vector<char>& buffer) const;
+
+  const SourceFile& source_;
+  StreamAccess& streams_;
+  core::TemporaryOwner owner_;
+  const std::atomic<bool>& stop_;
+  std::atomic<std::uint32_t> serial_{0};
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// One run of the copy: the chosen file into every first-level subfolder of one or more start
+// folders, with one outcome reported for every entry considered. A new copy is written under a
+// temporary name of the program's own and renamed into place, so no partial file ever stands
+// under the final name, however the run ends.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Outcome.h"
+
+namespace engine {
+
+class StreamAccess;
+
+struct CopyOptions {
+  std::wstring file;                      // the chosen file, as typed
+  bool overwrite = false;
+  std::wstring subPath;                   // below each subfolder, e.g. L"AppData\\Roaming\\Vendor"; empty = the subfolder itself
+  bool createSubPath = false;             // create a missing sub-path instead of reporting SubPathMissing
+  std::vector<std::wstring> exclude;      // name patterns, `*` and `?`, case-insensitive, the platform's rules
+  bool followLinks = false;
+  bool dryRun = false;                    // decide every outcome, change nothing on disk
+  unsigned jobs = 1;                      // folders worked on at once; 1 = all on the calling thread, no thread created
+  unsigned retries = 0;                   // a copy failing with a sharing or lock violation is retried this often...
+  std::chrono::milliseconds retryWait{0}; // ...this far apart
+  // Sees every destination just before it is written (on the thread that writes it); may throw,
+  // which ends the run with nothing partial left. For callers that show progress, and for tests.
+  std::function<void(const std::wstring& destination)> beforeCopy;
+};
+
+class CopyRun {
+ public:
+  explicit CopyRun(CopyOptions options);
+  // The same, with the alternate data streams read and written through `streams` instead of
+  // the platform's stream calls (tests use it where the file system has no streams).
+  CopyRun(CopyOptions options, std::shared_ptr<StreamAccess> streams);
+  ~CopyRun();
+  CopyRun(const CopyRun&) = delete;
+  CopyRun& operator=(const CopyRun&) = delete;
+
+  // 0 when the chosen file can be read, else the platform's error code (a folder gives ERROR_ACCESS_DENIED or
+  // ERROR_DIRECTORY_NOT_SUPPORTED, as the platform answers). Optional: Run also copes when it fails (each
+  // target is then Failed with that code).
+  std::uint32_t CheckSource();
+  // Runs over each start folder in turn (with jobs > 1 the folders of all starts may be worked on at once).
+  // `sink` is called once per considered entry, never concurrently (with jobs > 1 possibly from a worker
+  // thread, in no set order). Entries "." and "..", plain files and volume labels are not reported.
+  void Run(const std::vector<std::wstring>& startFolders, const std::function<void(const FolderResult&)>& sink);
+  // Thread-safe and signal-safe enough for a console control handler: no new copy starts; the copies in hand
+  // finish or roll back; no partial file is left. Run then returns.
+  void RequestStop();
+  bool StopRequested() const;
+
+ private:
+  class State;
+  CopyOptions options_;
+  std::shared_ptr<StreamAccess> streams_;
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/SourceFile.h"
+
+#include <winternl.h>
+
+#include <optional>
+
+namespace engine {
+
+namespace {
+// The file's index on its volume, asked of the file system directly: the Win32 call that
+// returns it also looks up the volume's serial number, which costs several times an open.
+std::optional<std::uint64_t> FileIndex(HANDLE file) {
+  struct {
+    LARGE_INTEGER IndexNumber;
+  } info{};
+  IO_STATUS_BLOCK io{};
+  constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
+  if (::NtQueryInformationFile(file, &io, &info, sizeof(info), kFileInternalInformation) < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
+}
+}  // namespace
+
+DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
+  // Others may read it meanwhile, but not change it: every copy of the run is the same.
+  file_.reset(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file_) return ::GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file_.get(), &info)) return ::GetLastError();
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_ACCESS_DENIED;
+  size_ = static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 | info.nFileSizeLow;
+  attributes_ = info.dwFileAttributes;
+  lastWrite_ = info.ftLastWriteTime;
+  volume_ = info.dwVolumeSerialNumber;
+  index_ = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  inMemory_ = size_ <= kInMemoryLimit;
+  if (inMemory_) {
+    bytes_.resize(static_cast<size_t>(size_));
+    DWORD got = 0;
+    if (const DWORD error = ReadAt(0, bytes_.data(), static_cast<DWORD>(bytes_.size()), got)) return error;
+    if (got != bytes_.size()) return ERROR_HANDLE_EOF;
+  }
+  streams_ = streams.Read(path);
+  return 0;
+}
+
+DWORD SourceFile::ReadAt(std::uint64_t offset, char* into, DWORD size, DWORD& got) const {
+  got = 0;
+  while (got < size) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset + got);
+    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
+    DWORD n = 0;
+    if (!::ReadFile(file_.get(), into + got, size - got, &n, &at)) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_HANDLE_EOF ? 0 : error;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return 0;
+}
+
+bool SourceFile::IsSameFile(HANDLE other) const {
+  const std::optional<std::uint64_t> index = FileIndex(other);
+  if (index && *index != index_) return false;
+  // The same index, or none to be had: only the volume as well decides. Undecided counts as
+  // the same, so the entry is left alone.
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(other, &info)) return true;
+  return info.dwVolumeSerialNumber == volume_ && (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow) == index_;
+}
+
+}  // namespace engine

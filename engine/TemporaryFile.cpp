@@ -1,0 +1,70 @@
+#include "engine/TemporaryFile.h"
+
+#include <cstring>
+#include <vector>
+
+namespace engine {
+
+namespace {
+bool SetDeleteOnClose(HANDLE file, bool remove) {
+  FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof(info));
+}
+}  // namespace
+
+TemporaryFile::~TemporaryFile() {
+  if (!file_ || renamed_) return;
+  if (readOnly_) {
+    // A read-only file cannot be deleted: take the bit off first.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof(basic));
+  }
+  if (!SetDeleteOnClose(file_.get(), true)) {
+    file_.reset();
+    ::DeleteFileW(path_.c_str());
+  }
+}
+
+DWORD TemporaryFile::Create(const std::wstring& folder, const core::TemporaryOwner& owner, std::atomic<std::uint32_t>& serial) {
+  for (int attempt = 0;; ++attempt) {
+    path_ = folder + core::TemporaryName(owner, serial++);
+    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file_) break;
+    const DWORD error = ::GetLastError();
+    // Someone else's file under one of our names: another serial.
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 15) return error;
+  }
+  if (!SetDeleteOnClose(file_.get(), true)) return ::GetLastError();
+  return 0;
+}
+
+DWORD TemporaryFile::Finish(DWORD attributes, const FILETIME& lastWrite) {
+  if (!SetDeleteOnClose(file_.get(), false)) return ::GetLastError();
+  FILE_BASIC_INFO basic{};
+  basic.LastWriteTime.LowPart = lastWrite.dwLowDateTime;
+  basic.LastWriteTime.HighPart = static_cast<LONG>(lastWrite.dwHighDateTime);
+  basic.FileAttributes = attributes & ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_COMPRESSED |
+                                        FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_SPARSE_FILE);
+  if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  readOnly_ = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
+  if (!::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof(basic))) return ::GetLastError();
+  return 0;
+}
+
+DWORD TemporaryFile::RenameTo(const std::wstring& nativeTarget, bool replace) {
+  const size_t nameBytes = nativeTarget.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, nativeTarget.data(), nameBytes);
+  if (!::SetFileInformationByHandle(file_.get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) return ::GetLastError();
+  renamed_ = true;
+  file_.reset();
+  return 0;
+}
+
+}  // namespace engine
