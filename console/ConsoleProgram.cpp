@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 #include "console/ConsoleStream.h"
@@ -62,6 +64,19 @@ std::wstring Because(std::uint32_t error) {
   return message.empty() ? L" (error " + std::to_wstring(error) + L")" : L": " + message;
 }
 
+bool IsInUse(std::uint32_t error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+// False when a stop came first.
+bool WaitUnlessStopped(std::chrono::milliseconds wait, const StopSignal& stop) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (!stop.Raised()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    ::Sleep(static_cast<DWORD>(std::min<long long>(left.count(), 20)));
+  }
+  return false;
+}
+
 }  // namespace
 
 int ConsoleProgram::Run() {
@@ -76,8 +91,15 @@ int ConsoleProgram::Run() {
   const core::ParsedCommand command = core::ParseCommandLine(args_);
   switch (command.kind) {
     case core::ParsedCommand::Kind::Help:
-      out.Write(core::UsageText());
+    {
+      const std::wstring usage = core::UsageText();
+      for (size_t begin = 0, end; begin < usage.size(); begin = end + 1) {
+        end = usage.find(L'\n', begin);
+        if (end == std::wstring::npos) end = usage.size();
+        out.WriteLine(std::wstring_view(usage).substr(begin, end - begin));
+      }
       return core::kExitDone;
+    }
     case core::ParsedCommand::Kind::Version:
       out.WriteLine(std::wstring(L"fanlet ") + FANLET_VERSION);
       return core::kExitDone;
@@ -88,8 +110,11 @@ int ConsoleProgram::Run() {
   }
   const core::ConsoleOptions& options = command.options;
 
-  engine::CopyRun run(EngineOptions(options));
-  StopSignal stop([&run] { run.RequestStop(); });
+  // The run is made again while the chosen file is in use (it is opened once per run).
+  auto run = std::make_unique<engine::CopyRun>(EngineOptions(options));
+  std::atomic<engine::CopyRun*> current{run.get()};
+  std::vector<std::unique_ptr<engine::CopyRun>> retired;  // kept while the signal handler may hold one
+  StopSignal stop([&current] { current.load()->RequestStop(); });
   const auto started = std::chrono::steady_clock::now();
 
   // Everything that can make the command unusable is checked before the first copy.
@@ -107,8 +132,20 @@ int ConsoleProgram::Run() {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return usageError(L"FILE '" + options.file + L"' is a folder; give the file to copy");
   }
-  if (const std::uint32_t error = run.CheckSource(); error != 0) {
-    return usageError(L"cannot read FILE '" + options.file + L"'" + Because(error));
+  // A chosen file still held by another program (being written, scanned) fails every copy alike:
+  // with --retry it is waited for like a copy in use.
+  std::uint32_t sourceError = run->CheckSource();
+  for (unsigned attempt = 0; IsInUse(sourceError) && attempt < options.retries && !stop.Raised(); ++attempt) {
+    if (!WaitUnlessStopped(options.wait, stop)) break;
+    auto next = std::make_unique<engine::CopyRun>(EngineOptions(options));
+    current.store(next.get());
+    std::swap(run, next);
+    retired.push_back(std::move(next));
+    if (stop.Raised()) run->RequestStop();  // the signal may have reached the old one
+    sourceError = run->CheckSource();
+  }
+  if (sourceError != 0 && !stop.Raised()) {
+    return usageError(L"cannot read FILE '" + options.file + L"'" + Because(sourceError));
   }
 
   std::optional<ReportFile> report;
@@ -132,9 +169,9 @@ int ConsoleProgram::Run() {
     }
     progress.Update(tally.Progress());
   };
-  if (!stop.Raised()) run.Run(starts, sink);
+  if (!stop.Raised()) run->Run(starts, sink);
 
-  const bool stopped = stop.Raised() || run.StopRequested();
+  const bool stopped = stop.Raised() || run->StopRequested();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   progress.Clear();
   // With --json, standard output holds only JSON lines; the summary goes beside it.

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ConsoleProcess.h"
 #include "console/ConsoleStream.h"
 #include "console/ProgressLine.h"
 
@@ -12,7 +13,7 @@ namespace {
 class OwnConsole {
  public:
   OwnConsole() {
-    if (::GetConsoleWindow() == nullptr) ::AllocConsole();
+    testing_support::EnsureConsole();
     screen_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_EXISTING, 0, nullptr);
     oldOut_ = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -50,7 +51,7 @@ class OwnConsole {
 
 TEST(ConsoleOutput, AConsoleGetsWideTextWhateverTheCodePage) {
   OwnConsole screen;
-  if (!screen.Ready()) GTEST_SKIP() << "no console";
+  ASSERT_TRUE(screen.Ready());
   console::ConsoleStream out(STD_OUTPUT_HANDLE);
   ASSERT_TRUE(out.IsConsole());
   const SHORT row = screen.Cursor().Y;
@@ -63,7 +64,7 @@ TEST(ConsoleOutput, AConsoleGetsWideTextWhateverTheCodePage) {
 
 TEST(ConsoleOutput, ProgressLineIsRedrawnAtMostTenTimesASecondAndCleared) {
   OwnConsole screen;
-  if (!screen.Ready()) GTEST_SKIP() << "no console";
+  ASSERT_TRUE(screen.Ready());
   console::ConsoleStream err(STD_ERROR_HANDLE);
   console::ProgressLine progress(err);
   ASSERT_TRUE(progress.Active());

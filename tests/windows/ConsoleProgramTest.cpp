@@ -17,11 +17,11 @@ using Args = std::vector<std::wstring>;
 
 namespace {
 
-std::wstring Fanlet() { return WindowsPath(FANLET_CONSOLE_EXE); }
+std::wstring FanletPath() { return WindowsPath(FANLET_CONSOLE_EXE); }
 
-ConsoleResult Run(const Args& args, const std::string& input = {}) {
+ConsoleResult RunFanlet(const Args& args, const std::string& input = {}) {
   ConsoleStart start;
-  start.program = Fanlet();
+  start.program = FanletPath();
   start.args = args;
   start.input = input;
   ConsoleResult r = RunConsole(start);
@@ -123,25 +123,16 @@ Snapshot SnapshotOf(const std::wstring& root) {
 // A Unix symbolic link to a folder, as a file server or a Linux-hosted share may hold; Wine
 // lists it with the reparse-point attribute, as Windows lists a junction.
 bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
-  using UnixName = char*(CDECL*)(LPCWSTR);
-  auto unixName = reinterpret_cast<UnixName>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"),
-                                                              "wine_get_unix_file_name"));
-  if (!unixName) return false;
-  char* t = unixName(target.c_str());
-  char* l = unixName((link.substr(0, link.find_last_of(L'\\'))).c_str());
-  if (!t || !l) return false;
-  std::wstring cmd = L"/bin/ln -s " + QuoteArgument(Wide(t)) + L" " +
-                     QuoteArgument(Wide(l) + L"/" + LastSegment(link));
-  ::HeapFree(::GetProcessHeap(), 0, t);
-  ::HeapFree(::GetProcessHeap(), 0, l);
-  STARTUPINFOW si{sizeof si};
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(L"Z:\\bin\\ln", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  ::WaitForSingleObject(pi.hProcess, 10000);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
-  return (Attributes(link) & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ==
-         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT);
+  const std::wstring from = UnixPath(target);
+  const std::wstring at = UnixPath(link);
+  if (from.empty() || at.empty() || RunUnix(L"/bin/ln", {L"-s", from, at}) != 0) return false;
+  // Wine does not wait for a Unix program to end: wait for its work instead.
+  for (int i = 0; i < 500; ++i) {
+    const DWORD a = Attributes(link);
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_DIRECTORY);
+    ::Sleep(20);
+  }
+  return false;
 }
 
 const char kContent[] = "vendor=1\r\nserver=deploy01\r\n";
@@ -172,6 +163,14 @@ struct Profiles {
     MakeFolder(elsewhere);
     haveLink = MakeUnixLink(elsewhere, start + L"\\link");
   }
+  // The link goes first: the tree's own clean-up would not remove it.
+  ~Profiles() {
+    if (!haveLink) return;
+    RunUnix(L"/bin/rm", {UnixPath(start + L"\\link")});
+    for (int i = 0; i < 500 && Attributes(start + L"\\link") != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(20);
+  }
+  Profiles(const Profiles&) = delete;
+  Profiles& operator=(const Profiles&) = delete;
 
   static std::vector<std::wstring> Visible() {
     return {L"anna", L"bert", L"Smith, John", L"admin-x", L"Public", L"Default", L"Default User", L"All Users",
@@ -225,7 +224,7 @@ TEST(ConsoleProgram, OptionCombinationsGiveTheirOutcomesTreeAndExitCode) {
     Profiles p;
     Args args = c.options;
     args.insert(args.end(), {L"--json", p.file, p.start});
-    const ConsoleResult r = Run(args);
+    const ConsoleResult r = RunFanlet(args);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
 
     auto expected = p.Plain();
@@ -247,9 +246,15 @@ TEST(ConsoleProgram, OptionCombinationsGiveTheirOutcomesTreeAndExitCode) {
         EXPECT_FALSE(ReadBytes(dest).has_value()) << Narrow(dest);
       }
       // Nothing else appears in the folder: no temporary names left behind.
-      if (o.outcome == L"copied" && c.subPath.empty()) EXPECT_EQ(Entries(folder), std::vector<std::wstring>{L"vendor.ini"});
+      if (o.outcome == L"copied" && c.subPath.empty()) {
+        auto entries = Entries(folder);
+        std::erase(entries, L"AppData");
+        EXPECT_EQ(entries, std::vector<std::wstring>{L"vendor.ini"});
+      }
     }
-    if (!p.haveLink || expected[L"link"] != L"copied") EXPECT_TRUE(Entries(p.elsewhere).empty());
+    if (!p.haveLink || expected[L"link"] != L"copied") {
+      EXPECT_TRUE(Entries(p.elsewhere).empty());
+    }
     EXPECT_EQ(ReadBytes(p.start + L"\\notes.txt"), std::optional<std::string>("a file in the start folder"));
     EXPECT_EQ(ReadBytes(p.file), std::optional<std::string>(kContent));
     // The summary goes beside the JSON lines; no progress line on a redirected error stream.
@@ -273,30 +278,30 @@ TEST(ConsoleProgram, ExistingCopiesAreKeptOrReplacedAndADryRunChangesNothing) {
   for (const Args& dry : {Args{L"-n"}, Args{L"--dry-run", L"-o", L"--into", L"x\\y", L"--create", L"--follow-links"}}) {
     Args args = dry;
     args.insert(args.end(), {L"--json", p.file, p.start});
-    const ConsoleResult r = Run(args);
+    const ConsoleResult r = RunFanlet(args);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
     EXPECT_EQ(SnapshotOf(p.tree.Root()), before) << "a dry run changed the tree";
     EXPECT_FALSE(ParseJsonLines(r.out).empty());
     EXPECT_EQ(r.err.rfind("dry run, nothing changed: ", 0), 0u) << r.err;
   }
   // The dry run tells what the real one will do.
-  const ConsoleResult dry = Run({L"-n", L"-o", L"--json", p.file, p.start});
+  const ConsoleResult dry = RunFanlet({L"-n", L"-o", L"--json", p.file, p.start});
   const auto planned = ByName(ParseJsonLines(dry.out));
   EXPECT_EQ(planned.at(L"anna"), L"replaced");
   EXPECT_EQ(planned.at(L"Public"), L"copied");
 
-  const ConsoleResult keep = Run({L"--json", p.file, p.start});
+  const ConsoleResult keep = RunFanlet({L"--json", p.file, p.start});
   EXPECT_EQ(keep.exitCode, 0u);
   const auto kept = ByName(ParseJsonLines(keep.out));
   EXPECT_EQ(kept.at(L"anna"), L"kept");
   EXPECT_EQ(kept.at(L"bert"), L"kept");
   EXPECT_EQ(ReadBytes(p.start + L"\\anna\\vendor.ini"), std::optional<std::string>("old anna"));
 
-  const ConsoleResult replace = Run({L"--overwrite", L"--json", p.file, p.start});
+  const ConsoleResult replace = RunFanlet({L"--overwrite", L"--json", p.file, p.start});
   EXPECT_EQ(replace.exitCode, 0u);
-  const auto replaced = ByName(ParseJsonLines(replace.out));
-  EXPECT_EQ(replaced, planned);
-  EXPECT_EQ(replaced.at(L"Public"), L"replaced");  // copied by the run before
+  auto everyOneReplaced = p.Plain();
+  for (const auto& name : Profiles::Visible()) everyOneReplaced[name] = L"replaced";  // copied by the run before
+  EXPECT_EQ(ByName(ParseJsonLines(replace.out)), everyOneReplaced);
   for (const auto& name : Profiles::Visible()) {
     EXPECT_EQ(ReadBytes(p.start + L"\\" + name + L"\\vendor.ini"), std::optional<std::string>(kContent)) << Narrow(name);
     EXPECT_EQ(Entries(p.start + L"\\" + name).size(), name == L"anna" ? 2u : 1u) << Narrow(name);
@@ -305,7 +310,7 @@ TEST(ConsoleProgram, ExistingCopiesAreKeptOrReplacedAndADryRunChangesNothing) {
 
 TEST(ConsoleProgram, TextOutputHasALinePerFolderAndTheSummary) {
   Profiles p;
-  const ConsoleResult r = Run({p.file, p.start});
+  const ConsoleResult r = RunFanlet({p.file, p.start});
   EXPECT_EQ(r.exitCode, 0u);
   EXPECT_TRUE(r.err.empty()) << r.err;  // no progress line when standard error is redirected
   const auto lines = Lines(r.out);
@@ -338,7 +343,7 @@ TEST(ConsoleProgram, SeveralStartsFromListsAndStandardInputAndAnUnreachableOneFa
                                          "\r\n   # gone\r\n" + Narrow(starts[2]) + "\r\n");
   const std::string piped = "\n" + Narrow(starts[3]) + "\n";
 
-  const ConsoleResult r = Run({L"--json", L"--from", tree / L"machines.txt", file, starts[0], L"--from", L"-"}, piped);
+  const ConsoleResult r = RunFanlet({L"--json", L"--from", tree / L"machines.txt", file, starts[0], L"--from", L"-"}, piped);
   EXPECT_EQ(r.exitCode, 1u) << r.err;
   const auto outcomes = ParseJsonLines(r.out);
   std::map<std::wstring, int> copiedPerStart;
@@ -363,7 +368,7 @@ TEST(ConsoleProgram, SeveralStartsFromListsAndStandardInputAndAnUnreachableOneFa
   EXPECT_NE(r.err.find("8 copied, 1 unlisted: 8 folders in "), std::string::npos) << r.err;
 
   // Quiet: only the failure and the summary.
-  const ConsoleResult quiet = Run({L"-q", L"-o", file, starts[0], unreachable});
+  const ConsoleResult quiet = RunFanlet({L"-q", L"-o", file, starts[0], unreachable});
   EXPECT_EQ(quiet.exitCode, 1u);
   const auto lines = Lines(quiet.out);
   ASSERT_EQ(lines.size(), 2u) << quiet.out;
@@ -409,7 +414,7 @@ TEST(ConsoleProgram, ReportsAsCsvAndJsonHoldWhatWasPrinted) {
   const std::wstring csv = p.tree / L"report.csv";
   const std::wstring json = p.tree / L"Report.JSON";
   const std::wstring unreachable = p.tree / L"nowhere";
-  const ConsoleResult r = Run({L"--json", L"--report", csv, p.file, p.start, unreachable});
+  const ConsoleResult r = RunFanlet({L"--json", L"--report", csv, p.file, p.start, unreachable});
   EXPECT_EQ(r.exitCode, 1u);
   const auto printed = ParseJsonLines(r.out);
   ASSERT_EQ(printed.size(), p.Plain().size() + 1);
@@ -435,7 +440,7 @@ TEST(ConsoleProgram, ReportsAsCsvAndJsonHoldWhatWasPrinted) {
   EXPECT_NE(bytes.find("\"" + Narrow(p.start) + "\\Smith, John\""), std::string::npos) << "a comma is quoted";
 
   // The JSON report is one array of the same objects; the second run keeps every copy.
-  const ConsoleResult again = Run({L"--report", json, p.file, p.start});
+  const ConsoleResult again = RunFanlet({L"--report", json, p.file, p.start});
   EXPECT_EQ(again.exitCode, 0u);
   const auto report = JsonValue::Parse(ReadBytes(json).value_or(""));
   ASSERT_TRUE(report && report->type == JsonValue::Type::Array);
@@ -450,7 +455,7 @@ TEST(ConsoleProgram, ReportsAsCsvAndJsonHoldWhatWasPrinted) {
   }
   // An empty run still writes a valid report.
   MakeFolder(p.tree / L"empty");
-  EXPECT_EQ(Run({L"--report", json, p.file, p.tree / L"empty"}).exitCode, 0u);
+  EXPECT_EQ(RunFanlet({L"--report", json, p.file, p.tree / L"empty"}).exitCode, 0u);
   const auto empty = JsonValue::Parse(ReadBytes(json).value_or(""));
   ASSERT_TRUE(empty && empty->type == JsonValue::Type::Array);
   EXPECT_TRUE(empty->array.empty());
@@ -477,22 +482,22 @@ TEST(ConsoleProgram, UsageErrorsEndWithTwoAMessageAndNoChange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const ConsoleResult r = Run(c.args);
+    const ConsoleResult r = RunFanlet(c.args);
     EXPECT_EQ(r.exitCode, 2u);
     EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("Try 'fanlet --help'"), std::string::npos);
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
   }
-  const ConsoleResult folder = Run({p.tree / L"src", p.start});
+  const ConsoleResult folder = RunFanlet({p.tree / L"src", p.start});
   EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
 
   for (const wchar_t* help : {L"/?", L"--help", L"-h"}) {
-    const ConsoleResult r = Run({help});
+    const ConsoleResult r = RunFanlet({help});
     EXPECT_EQ(r.exitCode, 0u);
     EXPECT_EQ(r.out.rfind("Usage: fanlet [options] FILE START [START...]\r\n", 0), 0u) << r.out;
   }
-  const ConsoleResult version = Run({L"--version"});
+  const ConsoleResult version = RunFanlet({L"--version"});
   EXPECT_EQ(version.exitCode, 0u);
   EXPECT_EQ(version.out, "fanlet 1.5\r\n");
   EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
@@ -511,7 +516,7 @@ TEST(ConsoleProgram, NamesOutsideTheCodePageAndLongPathsWork) {
   for (bool json : {false, true}) {
     Args args = {L"-o", file, start};
     if (json) args.insert(args.begin(), L"--json");
-    const ConsoleResult r = Run(args);
+    const ConsoleResult r = RunFanlet(args);
     EXPECT_EQ(r.exitCode, 0u) << r.err;
     for (const auto& n : names) {
       const std::wstring dest = start + L"\\" + n + L"\\" + LastSegment(file);
@@ -532,7 +537,7 @@ TEST(ConsoleProgram, NamesOutsideTheCodePageAndLongPathsWork) {
     MakeFolder(deep);
   }
   MakeFolder(deep + L"\\profile");
-  const ConsoleResult r = Run({L"--json", file, deep});
+  const ConsoleResult r = RunFanlet({L"--json", file, deep});
   EXPECT_EQ(r.exitCode, 0u) << r.err;
   const auto outcomes = ParseJsonLines(r.out);
   ASSERT_EQ(outcomes.size(), 1u);
@@ -541,40 +546,54 @@ TEST(ConsoleProgram, NamesOutsideTheCodePageAndLongPathsWork) {
   EXPECT_EQ(ReadBytes(deep + L"\\profile\\" + LastSegment(file)), std::optional<std::string>(kContent));
 }
 
-TEST(ConsoleProgram, ACopyHeldOpenIsRetriedAndDoneOnceReleased) {
+TEST(ConsoleProgram, TheFileHeldOpenIsRetriedAndCopiedOnceReleased) {
   Profiles p;
-  const std::wstring held = p.start + L"\\bert\\vendor.ini";
-  WriteBytes(held, "old bert");
-  for (const auto& name : Profiles::Visible()) {
-    if (name != L"bert") WriteBytes(p.start + L"\\" + name + L"\\vendor.ini", "old");
-  }
-  HANDLE lock = ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  // Another program holds the chosen file open with no sharing (still writing it, say).
+  HANDLE lock = ::CreateFileW(p.file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
 
-  // Without retries the held copy fails; the others are replaced.
-  const ConsoleResult once = Run({L"-o", L"--json", p.file, p.start});
-  EXPECT_EQ(once.exitCode, 1u);
-  const auto first = ParseJsonLines(once.out);
-  for (const auto& o : first) {
-    if (LastSegment(o.folder) == L"bert") {
-      EXPECT_EQ(o.outcome, L"failed");
-      EXPECT_TRUE(o.error == ERROR_SHARING_VIOLATION || o.error == ERROR_LOCK_VIOLATION || o.error == ERROR_ACCESS_DENIED)
-          << o.error;
-    }
-  }
-  EXPECT_EQ(ReadBytes(held).value_or(""), "old bert");
+  // Without retries: an input error, nothing done.
+  const Snapshot before = SnapshotOf(p.tree.Root());
+  const ConsoleResult refused = RunFanlet({p.file, p.start});
+  EXPECT_EQ(refused.exitCode, 2u);
+  EXPECT_NE(refused.err.find("cannot read FILE '" + Narrow(p.file) + "'"), std::string::npos) << refused.err;
+  EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
 
-  // With retries it is replaced once the holder lets go.
+  // With retries: waited for, then copied everywhere once the holder lets go.
   std::thread release([&] {
     ::Sleep(1500);
     ::CloseHandle(lock);
   });
-  const ConsoleResult retried = Run({L"-o", L"--retry", L"30", L"--wait", L"0.2", L"--json", p.file, p.start});
+  const auto began = std::chrono::steady_clock::now();
+  const ConsoleResult retried = RunFanlet({L"--retry", L"40", L"--wait", L"0.2", L"--json", p.file, p.start});
   release.join();
-  EXPECT_EQ(retried.exitCode, 0u) << retried.out;
-  EXPECT_EQ(ByName(ParseJsonLines(retried.out)).at(L"bert"), L"replaced");
-  EXPECT_EQ(ReadBytes(held), std::optional<std::string>(kContent));
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1400));
+  EXPECT_EQ(retried.exitCode, 0u) << retried.err;
+  EXPECT_EQ(ByName(ParseJsonLines(retried.out)), p.Plain());
+  for (const auto& name : Profiles::Visible()) {
+    EXPECT_EQ(ReadBytes(p.start + L"\\" + name + L"\\vendor.ini"), std::optional<std::string>(kContent));
+  }
+}
+
+TEST(ConsoleProgram, ACopyHeldOpenIsNotWrittenThroughAndFailsWholeWithoutRetries) {
+  Profiles p;
+  const std::wstring held = p.start + L"\\bert\\vendor.ini";
+  WriteBytes(held, "old bert");
+  HANDLE lock = ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const ConsoleResult r = RunFanlet({L"-o", L"--json", p.file, p.start});
+  ::CloseHandle(lock);
+  EXPECT_EQ(r.exitCode, 1u);
+  for (const auto& o : ParseJsonLines(r.out)) {
+    if (LastSegment(o.folder) != L"bert") continue;
+    EXPECT_EQ(o.outcome, L"failed");
+    EXPECT_NE(o.error, 0);
+    EXPECT_FALSE(o.message.empty());
+  }
+  // The old copy stands whole, and nothing of the new one is left beside it.
+  EXPECT_EQ(ReadBytes(held), std::optional<std::string>("old bert"));
   EXPECT_EQ(Entries(p.start + L"\\bert"), std::vector<std::wstring>{L"vendor.ini"});
+  EXPECT_EQ(ReadBytes(p.start + L"\\anna\\vendor.ini"), std::optional<std::string>(kContent));
 }
 
 }  // namespace

@@ -44,24 +44,28 @@ struct BigRun {
 
 void StopsPartWay(DWORD event, const std::vector<std::wstring>& extra) {
   // The program must share a console with us to receive console signals.
-  if (::GetConsoleWindow() == nullptr && !::AllocConsole()) {
-    DWORD mode = 0;
-    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode)) GTEST_SKIP() << "no console to share";
-  }
+  ASSERT_TRUE(EnsureConsole());
   BigRun run;
   ConsoleStart start;
   start.program = WindowsPath(FANLET_CONSOLE_EXE);
   start.args = extra;
   start.args.insert(start.args.end(), {run.file, run.start});
   start.creationFlags = CREATE_NEW_PROCESS_GROUP;  // the signal goes to it, not to us
-  bool sent = false;
+  bool reached = false, sent = false;
+  DWORD error = 0;
   start.whileRunning = [&](DWORD pid) {
     if (run.Copies() < 2) return true;
+    reached = true;
     sent = ::GenerateConsoleCtrlEvent(event, pid);
+    error = ::GetLastError();
     return false;
   };
   const ConsoleResult r = RunConsole(start);
-  ASSERT_TRUE(sent) << "GenerateConsoleCtrlEvent failed: " << ::GetLastError();
+  ASSERT_TRUE(reached) << "the run ended before two copies were seen: " << r.out << r.err;
+  if (!sent && event == CTRL_BREAK_EVENT && error == ERROR_INVALID_HANDLE) {
+    GTEST_SKIP() << "this Wine cannot deliver Ctrl+Break to a process group (Ctrl+C is tested)";
+  }
+  ASSERT_TRUE(sent) << "GenerateConsoleCtrlEvent failed: " << error;
   EXPECT_EQ(r.exitCode, 3u) << r.out << r.err;
   EXPECT_LT(run.Copies(), BigRun::kFolders) << "the run was not stopped";
   EXPECT_NE(r.out.find("; stopped\r\n"), std::string::npos) << r.out;
@@ -70,6 +74,9 @@ void StopsPartWay(DWORD event, const std::vector<std::wstring>& extra) {
 
 TEST(ConsoleStop, CtrlBreakStopsTheRunAndLeavesNoPartialFile) { StopsPartWay(CTRL_BREAK_EVENT, {}); }
 
-TEST(ConsoleStop, CtrlCStopsARunOnSeveralJobs) { StopsPartWay(CTRL_C_EVENT, {L"-j", L"4"}); }
+TEST(ConsoleStop, CtrlCStopsARunOnOneJobAndOnSeveral) {
+  StopsPartWay(CTRL_C_EVENT, {L"-j", L"1"});
+  StopsPartWay(CTRL_C_EVENT, {L"-j", L"4"});
+}
 
 }  // namespace

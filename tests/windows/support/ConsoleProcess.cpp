@@ -63,6 +63,52 @@ std::wstring WindowsPath(const char* built) {
   return p;
 }
 
+bool EnsureConsole() {
+  if (::GetConsoleWindow() != nullptr) return true;
+  const HANDLE in = ::GetStdHandle(STD_INPUT_HANDLE), out = ::GetStdHandle(STD_OUTPUT_HANDLE),
+               err = ::GetStdHandle(STD_ERROR_HANDLE);
+  // Wine attaches a program started without a terminal to a console that cannot be used;
+  // leaving it first lets a new one be made.
+  ::FreeConsole();
+  const bool made = ::AllocConsole();
+  ::SetStdHandle(STD_INPUT_HANDLE, in);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, out);
+  ::SetStdHandle(STD_ERROR_HANDLE, err);
+  return made;
+}
+
+int RunUnix(const std::wstring& program, const std::vector<std::wstring>& args) {
+  std::wstring commandLine = QuoteArgument(program);
+  for (const auto& arg : args) commandLine += L" " + QuoteArgument(arg);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const std::wstring image = L"Z:" + program;
+  if (!::CreateProcessW(image.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    return -1;
+  }
+  ::WaitForSingleObject(pi.hProcess, 30000);
+  DWORD code = 0;
+  ::GetExitCodeProcess(pi.hProcess, &code);
+  ::CloseHandle(pi.hThread);
+  ::CloseHandle(pi.hProcess);
+  return static_cast<int>(code);
+}
+
+std::wstring UnixPath(const std::wstring& windowsPath) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  auto unixName = reinterpret_cast<UnixName>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) return {};
+  char* name = unixName(windowsPath.c_str());
+  if (!name) return {};
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, name, -1, nullptr, 0);
+  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_UTF8, 0, name, -1, wide.data(), n);
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  return wide;
+}
+
 ConsoleResult RunConsole(const ConsoleStart& start) {
   ConsoleResult result;
   Pipe in, out, err;

@@ -34,6 +34,16 @@ ConsoleResult RunConsole(const ConsoleStart& start);
 // One argument as the C run-time's command-line parser reads it back.
 std::wstring QuoteArgument(const std::wstring& arg);
 
+// Gives this process a console of its own (for console signals and the console API) and keeps
+// its standard handles as they were. False where none can be had.
+bool EnsureConsole();
+
+// Runs a Unix program (Wine starts one given by its Unix path) and waits for it; its exit code,
+// or -1 when it could not be started.
+int RunUnix(const std::wstring& program, const std::vector<std::wstring>& args);
+// The Unix path of a Windows path (Wine only); empty elsewhere.
+std::wstring UnixPath(const std::wstring& windowsPath);
+
 // A path of the build (as CMake gives it, "/work/...") as this Windows process reaches it.
 std::wstring WindowsPath(const char* built);
 
