@@ -1,5 +1,7 @@
 #include "engine/AtomicCopy.h"
 
+#include <algorithm>
+
 #include "core/CopyRules.h"
 #include "core/Paths.h"
 #include "engine/TemporaryFile.h"
@@ -12,6 +14,30 @@ namespace {
 constexpr DWORD kChunk = 1 << 20;
 
 bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// Writes all of it: a short write is followed by another, which then gives the platform's reason
+// (a full disk shows as a short write first).
+DWORD WriteAll(HANDLE file, const char* data, std::uint64_t size) {
+  while (size > 0) {
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::uint64_t>(size, 1u << 30));
+    if (!::WriteFile(file, data, ask, &put, nullptr)) return ::GetLastError();
+    if (put == 0) return ERROR_WRITE_FAULT;
+    data += put;
+    size -= put;
+  }
+  return 0;
+}
+
+// Why an existing entry refused to be replaced. The platform answers "access denied" both for an
+// entry it protects and for one that another program holds open without letting it be deleted;
+// the second is a sharing violation, which may pass, and is told so.
+DWORD ReplaceRefusal(const std::wstring& destination, DWORD error) {
+  if (error != ERROR_ACCESS_DENIED) return error;
+  platform::UniqueFile probe(::CreateFileW(destination.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : error;
+}
 
 // The native form of a path, as a rename by handle takes it: "\??\C:\..." or "\??\UNC\...".
 // A verbatim path stands as it is; any other is first resolved as the platform resolves it.
@@ -49,20 +75,14 @@ std::optional<CopyResult> AtomicCopy::Existing(const std::wstring& destination, 
 }
 
 DWORD AtomicCopy::WriteData(HANDLE file, std::vector<char>& buffer) const {
-  DWORD put = 0;
-  if (source_.InMemory()) {
-    if (source_.Size() && !::WriteFile(file, source_.Bytes().data(), static_cast<DWORD>(source_.Size()), &put, nullptr))
-      return ::GetLastError();
-    return put == source_.Size() ? 0 : ERROR_WRITE_FAULT;
-  }
+  if (source_.InMemory()) return WriteAll(file, source_.Bytes().data(), source_.Size());
   buffer.resize(kChunk);
   for (std::uint64_t at = 0; at < source_.Size();) {
     if (stop_) return ERROR_CANCELLED;
     DWORD got = 0;
     if (const DWORD error = source_.ReadAt(at, buffer.data(), kChunk, got)) return error;
     if (got == 0) return ERROR_HANDLE_EOF;  // the source shrank: not a whole copy
-    if (!::WriteFile(file, buffer.data(), got, &put, nullptr)) return ::GetLastError();
-    if (put != got) return ERROR_WRITE_FAULT;
+    if (const DWORD error = WriteAll(file, buffer.data(), got)) return error;
     at += got;
   }
   return 0;
@@ -86,13 +106,14 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite, st
   if (const DWORD error = temp.Finish(source_.Attributes(), source_.LastWrite())) return {Outcome::Failed, error};
   DWORD error = temp.RenameTo(target, exists);
   if (!error) return {exists ? Outcome::Replaced : Outcome::Copied};
-  if (exists || !AlreadyExists(error)) return {Outcome::Failed, error};
+  if (exists) return {Outcome::Failed, ReplaceRefusal(destination, error)};
+  if (!AlreadyExists(error)) return {Outcome::Failed, error};
   // The name is taken: by the chosen file, by an earlier copy, or by an entry that appeared
   // meanwhile. Without Overwrite it is kept, whatever it is.
   if (auto decided = Existing(destination, overwrite)) return *decided;
   error = temp.RenameTo(target, true);
   if (!error) return {Outcome::Replaced};
-  return {Outcome::Failed, error};
+  return {Outcome::Failed, ReplaceRefusal(destination, error)};
 }
 
 CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const {
