@@ -157,8 +157,9 @@ int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders,
       {L"fanlet -j 4", fanletWith(4)},
       {L"fanlet -j 8", fanletWith(8)},
       {L"cmd for /d + copy", [&] {
-         const Finished f = RunProcess(L"cmd.exe /d /c for /d %d in (" + Quoted(start + L"\\*") + L") do @copy /y " +
-                                       Quoted(file) + L" \"%d\\\" >nul");
+         // (The bench's paths hold no blanks: no quotes, which cmd.exe would keep in %d.)
+         const Finished f = RunProcess(L"cmd.exe /d /c for /d %d in (" + start + L"\\*) do @copy /y " + file +
+                                       L" %d\\ >nul");
          if (f.code != 0) Fail(L"cmd");
        }},
       // The fixed part: fanlet's start and end over an empty start folder.
@@ -175,6 +176,16 @@ int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders,
       RemoveCopies(start, subfolders);
       now[m.name] = Seconds(m.run);
       seconds[m.name].push_back(now[m.name]);
+      // A method that left a folder without its copy did not do the work it was timed for.
+      const int expected = m.name == L"fanlet, empty start" ? 0 : subfolders;
+      int copies = 0;
+      for (int i = 0; i < subfolders; ++i) {
+        copies += ::GetFileAttributesW((Numbered(start, L"d", i) + L"\\" + kFileName).c_str()) != INVALID_FILE_ATTRIBUTES;
+      }
+      if (copies != expected) {
+        fwprintf(stderr, L"%ls made %d copies of %d\n", m.name.c_str(), copies, expected);
+        Fail(L"a timed method");
+      }
     }
     for (const auto& [name, s] : now) ratios[name].push_back(s / now[L"CopyFileW loop"]);
     fwprintf(stderr, L"round %d done\n", round + 1);

@@ -7,7 +7,7 @@
 namespace core {
 
 // Folders worked on at once unless --jobs says otherwise (see the README's benchmark).
-constexpr unsigned kDefaultJobs = 4;
+constexpr unsigned kDefaultJobs = 8;
 constexpr unsigned kMaxJobs = 64;
 
 enum class ReportFormat { None, Csv, Json };
