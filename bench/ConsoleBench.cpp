@@ -103,11 +103,18 @@ Finished RunProcess(std::wstring commandLine) {
   if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
     Fail(L"CreateProcessW");
   }
-  ::WaitForSingleObject(pi.hProcess, INFINITE);
   Finished done;
+  // Read while it runs as well: Wine forgets an ended process's figures.
+  PROCESS_MEMORY_COUNTERS now{};
+  now.cb = sizeof now;
+  auto take = [&] {
+    if (!::GetProcessMemoryInfo(pi.hProcess, &now, sizeof now)) return;
+    done.memory.PeakWorkingSetSize = std::max(done.memory.PeakWorkingSetSize, now.PeakWorkingSetSize);
+    done.memory.PeakPagefileUsage = std::max(done.memory.PeakPagefileUsage, now.PeakPagefileUsage);
+  };
+  while (::WaitForSingleObject(pi.hProcess, 5) == WAIT_TIMEOUT) take();
+  take();
   ::GetExitCodeProcess(pi.hProcess, &done.code);
-  done.memory.cb = sizeof done.memory;
-  ::GetProcessMemoryInfo(pi.hProcess, &done.memory, sizeof done.memory);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
   ::CloseHandle(nul);
