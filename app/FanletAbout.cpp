@@ -118,6 +118,8 @@ void TfrmFanletAbout::CreateLayout() {
   Panel2->SetParentColor(true);
   Panel2->ColorShadow = clWhite;
   Label8 = &Place<TLabel>(*this, L"Label8", *Panel2, 8, 8, 234, 65);
+  // A box of its own size: a text that needs more lines is cut at the box, not drawn over the panel.
+  Label8->SetAutoSize(false);
   Label8->SetWordWrap(true);
   Label8->SetCaption(kDescription);
 

@@ -120,6 +120,8 @@ void TfrmFanletMain::CreateLayout() {
   FlatTitlebar1->SetTitlebarColor(clBlack);
   FlatTitlebar1->SetActiveTextColor(clWhite);
   FlatTitlebar1->SetInactiveTextColor(clFanletInactive);
+  // The title strip is the window's only drag handle: a restored position keeps it reachable.
+  rxRegistry->KeepReachable = FlatTitlebar1->BoundsRect();
 
   SysMinBtn = &Place<TFlatButton>(*this, L"SysMinBtn", *FlatTitlebar1, 327, 1, 17, 17);
   SystemButtonLook(*SysMinBtn, L"0", clBlack);

@@ -1,5 +1,6 @@
 // Times the copy run against its peers on the same tree, in the same process run:
 //   - the run itself: the main window's Run command (BtnRunClick), as the program calls it;
+//   - the copy engine alone (engine::CopyRun), on the calling thread and with several jobs;
 //   - the platform's limit: one listing pass and a plain CopyFileW per subfolder, with and
 //     without fail-if-exists;
 //   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system.
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "app/FanletMain.h"
+#include "engine/CopyRun.h"
 #include "ui/TApplication.h"
 
 namespace {
@@ -123,6 +125,16 @@ void PlainLoop(const std::wstring& folder, BOOL failIfExists = FALSE) {
   ::FindClose(h);
 }
 
+// The copy engine by itself, as the console program drives it.
+void EngineRun(const std::wstring& folder, bool overwrite, unsigned jobs = 1) {
+  engine::CopyOptions options;
+  options.file = Source(folder);
+  options.overwrite = overwrite;
+  options.jobs = jobs;
+  engine::CopyRun run(options);
+  run.Run({Start(folder)}, [](const engine::FolderResult&) {});
+}
+
 void RunCmd(const std::wstring& commandLine) {
   std::wstring cmd = commandLine;
   STARTUPINFOW si{};
@@ -172,7 +184,14 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
       {"CopyFileW(fail-if-exists) loop", false, [&] { PlainLoop(folder, TRUE); }, {}, {}},
       {"CopyFileW(overwrite) loop", true, [&] { PlainLoop(folder, FALSE); }, {}, {}},
       {"cmd for /d + copy /y", true, [&] { ShellLoop(folder); }, {}, {}},
+      {"engine, Overwrite on", true, [&] { EngineRun(folder, true); }, {}, {}},
+      {"engine, Overwrite off", false, [&] { EngineRun(folder, false); }, {}, {}},
+      {"engine, Overwrite on, 2 jobs", true, [&] { EngineRun(folder, true, 2); }, {}, {}},
   };
+  if (const wchar_t* skip = _wgetenv(L"FANLET_BENCH_NO_SHELL"); skip && *skip) {
+    // The shell's loop is slow and says little about the engine: left out on request.
+    methods.erase(methods.begin() + 4);
+  }
   // The run's fixed part (the click sound, which plays to its end, the checks, the listing) on a
   // start folder without subfolders.
   const std::wstring empty = folder + L"-empty";
@@ -278,6 +297,9 @@ int Memory(const std::wstring& folder, const std::wstring& what) {
   if (what == L"run") {
     name = "run (BtnRunClick), after a listing";
     run(folder);
+  } else if (what == L"engine") {
+    name = "engine (CopyRun), after a listing";
+    EngineRun(folder, true);
   } else if (what == L"plain") {
     name = "CopyFileW loop, after a listing";
     PlainLoop(folder);

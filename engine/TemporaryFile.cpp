@@ -41,15 +41,17 @@ DWORD TemporaryFile::Create(const std::wstring& folder, const core::TemporaryOwn
 }
 
 DWORD TemporaryFile::Finish(DWORD attributes, const FILETIME& lastWrite) {
-  if (!SetDeleteOnClose(file_.get(), false)) return ::GetLastError();
   FILE_BASIC_INFO basic{};
   basic.LastWriteTime.LowPart = lastWrite.dwLowDateTime;
   basic.LastWriteTime.HighPart = static_cast<LONG>(lastWrite.dwHighDateTime);
   basic.FileAttributes = attributes & ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_COMPRESSED |
                                         FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_SPARSE_FILE);
   if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-  readOnly_ = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
   if (!::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof(basic))) return ::GetLastError();
+  readOnly_ = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
+  // Kept from here on; the rename follows at once, so a process ended in between is the only
+  // way a temporary file stays behind (a later run removes it).
+  if (!SetDeleteOnClose(file_.get(), false)) return ::GetLastError();
   return 0;
 }
 

@@ -77,9 +77,17 @@ void TFlatCheckBox::KeyUp(WORD& key, UINT) {
   if (key == VK_SPACE) SetChecked(!checked_);
 }
 
-void TFlatCheckBox::DoEnter() { SetHot(true); }
+// The fill shows the focus, so every change of focus repaints, also when the hot state
+// was already what it becomes (the hover timer may have ended it while the box kept the focus).
+void TFlatCheckBox::DoEnter() {
+  SetHot(true);
+  Invalidate();
+}
 
-void TFlatCheckBox::DoExit() { SetHot(false); }
+void TFlatCheckBox::DoExit() {
+  SetHot(false);
+  Invalidate();
+}
 
 void TFlatCheckBox::Paint(HDC dc) {
   RECT all{0, 0, Width(), Height()};

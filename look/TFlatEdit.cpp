@@ -19,6 +19,11 @@ void TFlatEdit::GetCreateParams(CreateParams& params) {
   params.exStyle = 0;
 }
 
+void TFlatEdit::CreateWnd() {
+  // No length limit: the system's EDIT stops typed and pasted text at 30,000 characters.
+  ::SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
 std::wstring TFlatEdit::Text() const {
   if (!Handle()) return Caption();
   const int n = ::GetWindowTextLengthW(Handle());

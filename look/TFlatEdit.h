@@ -33,6 +33,7 @@ class TFlatEdit : public ui::TWinControl {
 
  protected:
   void GetCreateParams(ui::CreateParams& params) override;
+  void CreateWnd() override;
   bool OwnPainting() const override { return false; }
   void DoEnter() override;
   void DoExit() override;

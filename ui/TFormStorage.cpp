@@ -1,7 +1,10 @@
 #include "ui/TFormStorage.h"
 
+#include <algorithm>
+#include <climits>
 #include <exception>
 
+#include "core/ReachableStrip.h"
 #include "core/Text.h"
 #include "ui/Exception.h"
 #include "ui/RegistryKey.h"
@@ -32,6 +35,16 @@ std::wstring ReadPositionText(const RegistryKey& section, const std::wstring& na
   auto text = ReadText(section, name + CurrentScreenTag());
   if (!text || text->empty()) text = ReadText(section, name);
   return text.value_or(std::wstring());
+}
+
+BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM areas) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (::GetMonitorInfoW(monitor, &info)) {
+    const RECT& w = info.rcWork;
+    reinterpret_cast<std::vector<core::Rect>*>(areas)->push_back({w.left, w.top, w.right, w.bottom});
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -173,6 +186,7 @@ void TFormStorage::RestorePlacement(const RegistryKey& section) {
         r.bottom = *bottom;
       }
       if (right && bottom && r.right > r.left) {
+        KeepStripReachable(r);
         if (form_->Position() == TPosition::poScreenCenter || form_->Position() == TPosition::poDesktopCenter) {
           form_->SetPosition(TPosition::poDesigned);
         }
@@ -196,6 +210,32 @@ void TFormStorage::RestorePlacement(const RegistryKey& section) {
   }
   form_->Invalidate();
   ::UpdateWindow(wnd);
+}
+
+void TFormStorage::KeepStripReachable(RECT& normal) const {
+  if (::IsRectEmpty(&KeepReachable)) return;
+  std::vector<core::Rect> areas;
+  ::EnumDisplayMonitors(nullptr, nullptr, &AddWorkArea, reinterpret_cast<LPARAM>(&areas));
+  // The normal rectangle counts from the primary monitor's work area, not the screen's origin.
+  MONITORINFO primary{};
+  primary.cbSize = sizeof(primary);
+  if (!::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) return;
+  const long long toScreenX = primary.rcWork.left - primary.rcMonitor.left;
+  const long long toScreenY = primary.rcWork.top - primary.rcMonitor.top;
+  const long long left = normal.left + toScreenX + KeepReachable.left;
+  const long long top = normal.top + toScreenY + KeepReachable.top;
+  const long long right = left + (KeepReachable.right - KeepReachable.left);
+  const long long bottom = top + (KeepReachable.bottom - KeepReachable.top);
+  // A strip past the coordinate range is nowhere near a monitor: it is moved as if at the range's end.
+  const auto clamp = [](long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+  const core::Rect strip{clamp(left), clamp(top), clamp(right), clamp(bottom)};
+  const core::Shift shift = core::ShiftIntoWorkAreas(strip, areas);
+  if (shift.dx == 0 && shift.dy == 0) return;
+  const long long width = normal.right - normal.left, height = normal.bottom - normal.top;
+  normal.left = clamp(strip.left + shift.dx - toScreenX - KeepReachable.left);
+  normal.top = clamp(strip.top + shift.dy - toScreenY - KeepReachable.top);
+  normal.right = clamp(normal.left + width);
+  normal.bottom = clamp(normal.top + height);
 }
 
 void TFormStorage::RestoreProperties(const RegistryKey& section) {

@@ -33,6 +33,9 @@ class TFormStorage : public TComponent {
   bool Active = true;
   // "Component.Property" entries, restored and saved in this order.
   std::vector<std::wstring> StoredProps;
+  // The part of the window, in window coordinates, that a restored position keeps wholly on the
+  // monitors' work areas (a borderless window's title strip, its only drag handle). Empty: none.
+  RECT KeepReachable{};
 
   // Resolves StoredProps against the owner's components and takes over the owner's events.
   void Loaded();
@@ -54,6 +57,7 @@ class TFormStorage : public TComponent {
 
   void RestorePlacement(const RegistryKey& section);
   void RestoreProperties(const RegistryKey& section);
+  void KeepStripReachable(RECT& normal) const;
   RegistryKey OpenProgramKey() const;
 
   TForm* form_ = nullptr;

@@ -39,6 +39,8 @@ void THintWindow::ActivateHint(POINT cursor, const std::wstring& hint) {
   const POINT at = HintPosition(cursor, size);
   TControl::SetBounds(at.x, at.y, size.cx, size.cy);
   HWND wnd = HandleNeeded();
+  // The window's own text is what a screen reader reads: it follows the hint shown.
+  ::SetWindowTextW(wnd, hint.c_str());
   TControl::SetVisible(true);
   ::SetWindowPos(wnd, HWND_TOPMOST, at.x, at.y, size.cx, size.cy, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ::InvalidateRect(wnd, nullptr, FALSE);

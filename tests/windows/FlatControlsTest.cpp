@@ -2,6 +2,7 @@
 // accelerators; the check box; text entry.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -268,6 +269,38 @@ TEST_F(FlatControls, FocusingAnEditBoxSelectsItsWholeTextAndTypingReplacesIt) {
   TypeText(L"D:\\new folder");
   EXPECT_EQ(folder.Text(), L"D:\\new folder");
   EXPECT_TRUE(sounds.empty());
+}
+
+TEST_F(FlatControls, EditBoxesTakeTextPastThirtyThousandCharactersTypedPastedOrSet) {
+  // A long text of varied characters, so that a cut anywhere shows.
+  std::wstring longText;
+  for (int i = 0; longText.size() < 40000; ++i) longText += L"\\srv\\share" + std::to_wstring(i);
+  longText.resize(40000);
+  for (look::TFlatEdit* ed : {form->edFolder, form->edFile}) {
+    SCOPED_TRACE(testing::PrintToString(ed->Name()));
+    ed->SetText(longText);
+    EXPECT_EQ(ed->Text(), longText) << "set";
+
+    // Typed at the end of it.
+    ed->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == ed->Handle(); }));
+    ::SendMessageW(ed->Handle(), EM_SETSEL, 40000, 40000);
+    TypeText(L"xy");
+    EXPECT_EQ(ed->Text(), longText + L"xy") << "typed";
+
+    // Pasted over the whole of it, through the clipboard, with Ctrl+V.
+    const std::wstring pasted = L"P" + longText;
+    ASSERT_TRUE(::OpenClipboard(form->Handle()));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    std::memcpy(::GlobalLock(mem), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(CF_UNICODETEXT, mem);
+    ::CloseClipboard();
+    ::SendMessageW(ed->Handle(), EM_SETSEL, 0, -1);
+    PressKey('V', {VK_CONTROL});
+    EXPECT_EQ(ed->Text(), pasted) << "pasted";
+  }
 }
 
 }  // namespace

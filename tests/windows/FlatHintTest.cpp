@@ -167,6 +167,23 @@ TEST_F(FlatHints, DelaysOnTheTestsClock) {
   EXPECT_FALSE(Showing());
 }
 
+TEST_F(FlatHints, TheWindowsOwnTextIsTheHintItShows) {
+  // What a screen reader reads is the window's text: it must follow each new hint.
+  MoveOnto(*form->BtnRun);
+  clock->Advance(500);
+  ASSERT_EQ(Shown(), L"Click to running the procedure");
+  EXPECT_EQ(TextOf(Window()->Handle()), L"Click to running the procedure");
+  MoveOnto(*form->BtnAbout);
+  clock->Advance(25);
+  ASSERT_EQ(Shown(), L"About the QENFanlet");
+  EXPECT_EQ(TextOf(Window()->Handle()), L"About the QENFanlet");
+  Park();
+  MoveOnto(*form->cbOverWrite);
+  clock->Advance(500);
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(TextOf(Window()->Handle()), kOverwriteHint);
+}
+
 TEST_F(FlatHints, OverwriteHintIsWrappedAt178PixelsWithEachOfItsLinesStartingANewLine) {
   MoveOnto(*form->cbOverWrite);
   clock->Advance(500);

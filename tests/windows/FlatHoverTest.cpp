@@ -129,6 +129,38 @@ TEST_F(FlatHover, CheckBoxLightsUnderThePointerAndGoesPlainAfterLeaving) {
   EXPECT_FALSE(form->cbOverWrite->Hot());
 }
 
+TEST_F(FlatHover, CheckBoxOnTheScreenGoesBackToTheWindowColourWhicheverWayTheFocusLeaves) {
+  constexpr COLORREF kWindow = RGB(0xD7, 0xD7, 0xC8), kWhite = RGB(255, 255, 255);
+  auto& box = *form->cbOverWrite;
+  // Inside the square at (1, 3), clear of the tick; read from the screen, as a user sees it.
+  auto fillOnScreen = [&] {
+    PumpUntilIdle();
+    return Pixels::OfWindow(box.Handle()).At(2, 12);
+  };
+  const struct {
+    const char* way;
+    std::function<void()> leave;
+    std::function<void()> after;
+  } ways[] = {
+      {"Tab", [] { PressKey(VK_TAB); }, nullptr},
+      {"a click into edFolder", [&] { ClickControl(*form->edFolder); }, nullptr},
+      {"a press on a button", [&] { MoveOnto(*form->BtnRun); PressMouse(); },
+       [&] { ParkPointer(); ReleaseMouse(); }},  // released off the button: no run
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    box.SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return ::GetFocus() == box.Handle(); }));
+    // The hover timer ends the hot state while the box keeps the focus.
+    ASSERT_TRUE(WaitFor([&] { return !box.Hot(); }, 2s));
+    EXPECT_EQ(Hex(fillOnScreen()), Hex(kWhite)) << "focused";
+    w.leave();
+    ASSERT_NE(::GetFocus(), box.Handle());
+    EXPECT_EQ(Hex(fillOnScreen()), Hex(kWindow)) << "after the focus left";
+    if (w.after) w.after();
+  }
+}
+
 TEST_F(FlatHover, NothingLightsWhileAnotherWindowOfThisProcessIsActive) {
   form->edFolder->SetFocus();
   ActivateOtherWindow();

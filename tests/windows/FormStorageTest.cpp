@@ -404,6 +404,56 @@ TEST_F(RememberedSettings, PositionSavedAtThisScreenSizeWinsOverThePlainOne) {
   }
 }
 
+TEST_F(RememberedSettings, AStoredPositionComesBackWithTheWholeTitleStripOnTheScreen) {
+  const int w = ::GetSystemMetrics(SM_CXSCREEN), h = ::GetSystemMetrics(SM_CYSCREEN);
+  // One monitor whose work area is the whole screen (no taskbar on the test display), so that
+  // stored, screen and work-area coordinates are the same.
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ASSERT_EQ(::GetSystemMetrics(SM_CMONITORS), 1);
+  ASSERT_TRUE(work.left == 0 && work.top == 0 && work.right == w && work.bottom == h);
+  const struct {
+    const char* what;
+    int left, top;        // stored
+    int wantLeft, wantTop;  // shown
+  } cases[] = {
+      {"on the screen: exactly as stored", 40, 50, 40, 50},
+      {"at the screen's corners: exactly as stored", 0, 0, 0, 0},
+      {"right edge on the screen's edge", w - 362, h - 19, w - 362, h - 19},
+      {"dragged up by the strip's lowest row", -100, -18, 0, 0},
+      {"wholly above the screen", 300, -500, 300, 0},
+      {"off the left side", -200, 100, 0, 100},
+      {"off the right side", w - 100, 300, w - 362, 300},
+      {"strip below the bottom", 100, h - 5, 100, h - 19},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ForgetRememberedSettings();
+    PutSavedPosition(c.left, c.top);
+    Start();
+    ExpectAt(c.wantLeft, c.wantTop);
+    End();
+    // The place it came back at is the place saved.
+    EXPECT_EQ(Stored(L"NormPos"), std::to_wstring(c.wantLeft) + L"," + std::to_wstring(c.wantTop) + L"," +
+                                      std::to_wstring(c.wantLeft + 362) + L"," + std::to_wstring(c.wantTop + 203));
+  }
+}
+
+TEST_F(RememberedSettings, FieldsLongerThanThirtyThousandCharactersComeBackWhole) {
+  std::wstring folder, file;
+  for (int i = 0; folder.size() < 45000; ++i) folder += L"\\srv\\d" + std::to_wstring(i);
+  for (int i = 0; file.size() < 31000; ++i) file += L"C:\\f" + std::to_wstring(i);
+  Start();
+  form->edFolder->SetText(folder);
+  form->edFile->SetText(file);
+  End();
+  EXPECT_EQ(Stored(L"edFolder_Text"), folder);
+  EXPECT_EQ(Stored(L"edFile_Text"), file);
+  Start();
+  EXPECT_EQ(form->edFolder->Text(), folder);
+  EXPECT_EQ(form->edFile->Text(), file);
+}
+
 TEST_F(RememberedSettings, PositionWhoseWindowWouldEndPastTheCoordinateRangeIsNotApplied) {
   for (const wchar_t* norm : {L"2147483647,5", L"2147483600,5,0,0", L"5,2147483600"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(norm)));
