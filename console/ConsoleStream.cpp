@@ -1,0 +1,66 @@
+#include "console/ConsoleStream.h"
+
+#include "core/Utf8.h"
+
+namespace console {
+
+namespace {
+// Redirected output goes out at least this often and whenever this much has gathered, so that a
+// tool watching the output sees it while the run goes on.
+constexpr size_t kBlock = 16 * 1024;
+constexpr auto kFlushEvery = std::chrono::milliseconds(500);
+}  // namespace
+
+ConsoleStream::ConsoleStream(DWORD standardHandle)
+    : handle_(::GetStdHandle(standardHandle)), lastFlush_(std::chrono::steady_clock::now()) {
+  DWORD mode = 0;
+  console_ = handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle_, &mode);
+}
+
+int ConsoleStream::Width() const {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!console_ || !::GetConsoleScreenBufferInfo(handle_, &info)) return 80;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? width : 80;
+}
+
+void ConsoleStream::Write(std::wstring_view text) {
+  if (broken_ || handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) return;
+  if (console_) {
+    while (!text.empty()) {
+      DWORD written = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 8192));
+      if (!::WriteConsoleW(handle_, text.data(), chunk, &written, nullptr) || written == 0) {
+        broken_ = true;
+        return;
+      }
+      text.remove_prefix(written);
+    }
+    return;
+  }
+  pending_ += core::ToUtf8(text);
+  const auto now = std::chrono::steady_clock::now();
+  if (pending_.size() >= kBlock || now - lastFlush_ >= kFlushEvery) Flush();
+}
+
+void ConsoleStream::WriteLine(std::wstring_view text) {
+  Write(text);
+  Write(L"\r\n");
+}
+
+void ConsoleStream::Flush() {
+  lastFlush_ = std::chrono::steady_clock::now();
+  std::string_view rest(pending_);
+  while (!rest.empty() && !broken_) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(rest.size(), 1 << 20));
+    if (!::WriteFile(handle_, rest.data(), chunk, &written, nullptr) || written == 0) {
+      broken_ = true;
+      break;
+    }
+    rest.remove_prefix(written);
+  }
+  pending_.clear();
+}
+
+}  // namespace console

@@ -1,0 +1,10 @@
+// fanlet.exe: the console program.
+#include <string>
+#include <vector>
+
+#include "console/ConsoleProgram.h"
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::wstring> args(argv + 1, argv + argc);
+  return console::ConsoleProgram(std::move(args)).Run();
+}

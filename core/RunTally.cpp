@@ -1,0 +1,47 @@
+#include "core/RunTally.h"
+
+#include "core/NumberText.h"
+
+namespace core {
+
+std::uint64_t RunTally::Folders() const {
+  std::uint64_t folders = 0;
+  for (int i = 0; i < kOutcomeCount; ++i) {
+    if (static_cast<CopyOutcome>(i) != CopyOutcome::Unlisted) folders += counts_[static_cast<size_t>(i)];
+  }
+  return folders;
+}
+
+std::wstring RunTally::Summary(double seconds, bool dryRun, bool stopped) const {
+  std::wstring text = dryRun ? L"dry run, nothing changed: " : L"";
+  bool first = true;
+  for (int i = 0; i < kOutcomeCount; ++i) {
+    const std::uint64_t n = counts_[static_cast<size_t>(i)];
+    if (n == 0) continue;
+    if (!first) text += L", ";
+    first = false;
+    text += GroupedNumber(n) + L" " + std::wstring(OutcomeText(static_cast<CopyOutcome>(i)));
+  }
+  if (!first) text += L": ";
+  const std::uint64_t folders = Folders();
+  text += GroupedNumber(folders) + (folders == 1 ? L" folder in " : L" folders in ") + TenthsOfSeconds(seconds) + L" s";
+  if (stopped) text += L"; stopped";
+  return text;
+}
+
+std::wstring RunTally::Progress() const {
+  std::wstring text = GroupedNumber(Folders()) + L" folders";
+  const CopyOutcome shown[] = {CopyOutcome::Copied, CopyOutcome::Replaced, CopyOutcome::Kept, CopyOutcome::Failed,
+                               CopyOutcome::Unlisted};
+  for (CopyOutcome o : shown) {
+    if (Count(o) > 0) text += L", " + GroupedNumber(Count(o)) + L" " + std::wstring(OutcomeText(o));
+  }
+  return text;
+}
+
+int RunTally::ExitCodeFor(bool stopped) const {
+  if (stopped) return kExitStopped;
+  return Failures() > 0 ? kExitFailures : kExitDone;
+}
+
+}  // namespace core

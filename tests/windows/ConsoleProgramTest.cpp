@@ -1,0 +1,599 @@
+// The real fanlet.exe, run as a script runs it: arguments, pipes, exit code, on real trees.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ConsoleProcess.h"
+#include "FileTree.h"
+#include "JsonValue.h"
+#include "core/Utf8.h"
+
+using namespace testing_support;
+using Args = std::vector<std::wstring>;
+
+namespace {
+
+std::wstring FanletPath() { return WindowsPath(FANLET_CONSOLE_EXE); }
+
+ConsoleResult RunFanlet(const Args& args, const std::string& input = {}) {
+  ConsoleStart start;
+  start.program = FanletPath();
+  start.args = args;
+  start.input = input;
+  ConsoleResult r = RunConsole(start);
+  EXPECT_TRUE(r.finished) << "fanlet did not end in time";
+  return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    begin = end + 1;
+  }
+  return lines;
+}
+
+std::wstring Wide(const std::string& utf8) { return core::FromUtf8(utf8); }
+std::string Narrow(const std::wstring& text) { return core::ToUtf8(text); }
+
+std::wstring LastSegment(const std::wstring& path) { return path.substr(path.find_last_of(L'\\') + 1); }
+
+// One line of --json output, every field present with its type.
+struct Outcome {
+  std::wstring start, folder, destination, outcome, message;
+  double error = -1;
+};
+
+Outcome ParseJsonLine(const std::string& line) {
+  const auto value = JsonValue::Parse(line);
+  Outcome o;
+  EXPECT_TRUE(value && value->type == JsonValue::Type::Object) << line;
+  if (!value || value->type != JsonValue::Type::Object) return o;
+  EXPECT_EQ(value->keys, (std::vector<std::wstring>{L"start", L"folder", L"destination", L"outcome", L"error",
+                                                    L"message"}))
+      << line;
+  auto text = [&](const wchar_t* key) {
+    auto it = value->object.find(key);
+    if (it == value->object.end() || it->second.type != JsonValue::Type::String) {
+      ADD_FAILURE() << "no text field " << Narrow(key) << " in " << line;
+      return std::wstring();
+    }
+    return it->second.string;
+  };
+  o.start = text(L"start");
+  o.folder = text(L"folder");
+  o.destination = text(L"destination");
+  o.outcome = text(L"outcome");
+  o.message = text(L"message");
+  auto error = value->object.find(L"error");
+  if (error != value->object.end() && error->second.type == JsonValue::Type::Number) {
+    o.error = error->second.number;
+  } else {
+    ADD_FAILURE() << "no number field error in " << line;
+  }
+  return o;
+}
+
+std::vector<Outcome> ParseJsonLines(const std::string& out) {
+  std::vector<Outcome> all;
+  for (const auto& line : Lines(out)) all.push_back(ParseJsonLine(line));
+  return all;
+}
+
+// Outcome per subfolder name.
+std::map<std::wstring, std::wstring> ByName(const std::vector<Outcome>& outcomes) {
+  std::map<std::wstring, std::wstring> m;
+  for (const auto& o : outcomes) {
+    EXPECT_EQ(m.count(LastSegment(o.folder)), 0u) << "reported twice: " << Narrow(o.folder);
+    m[LastSegment(o.folder)] = o.outcome;
+  }
+  return m;
+}
+
+// Every file below a folder with its content, and every folder; links are not entered.
+using Snapshot = std::map<std::wstring, std::string>;
+void TakeSnapshot(const std::wstring& root, const std::wstring& relative, Snapshot& into) {
+  for (const auto& name : Entries(root + relative)) {
+    const std::wstring rel = relative + L"\\" + name;
+    const DWORD attributes = Attributes(root + rel);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      into[rel + L"\\"] = std::to_string(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+      if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) TakeSnapshot(root, rel, into);
+    } else {
+      into[rel] = ReadBytes(root + rel).value_or("?");
+    }
+  }
+}
+Snapshot SnapshotOf(const std::wstring& root) {
+  Snapshot s;
+  TakeSnapshot(root, L"", s);
+  return s;
+}
+
+// A Unix symbolic link to a folder, as a file server or a Linux-hosted share may hold; Wine
+// lists it with the reparse-point attribute, as Windows lists a junction.
+bool MakeUnixLink(const std::wstring& target, const std::wstring& link) {
+  const std::wstring from = UnixPath(target);
+  const std::wstring at = UnixPath(link);
+  if (from.empty() || at.empty() || RunUnix(L"/bin/ln", {L"-s", from, at}) != 0) return false;
+  // Wine does not wait for a Unix program to end: wait for its work instead.
+  for (int i = 0; i < 500; ++i) {
+    const DWORD a = Attributes(link);
+    if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_REPARSE_POINT) && (a & FILE_ATTRIBUTE_DIRECTORY);
+    ::Sleep(20);
+  }
+  return false;
+}
+
+const char kContent[] = "vendor=1\r\nserver=deploy01\r\n";
+
+// A machine's profile folder: ordinary profiles, the special ones, hidden and system folders,
+// a link, and a plain file that is never touched.
+struct Profiles {
+  TempTree tree;
+  std::wstring start = tree / L"Users";
+  std::wstring file = tree / L"src\\vendor.ini";
+  std::wstring elsewhere = tree / L"elsewhere";
+  bool haveLink = false;
+
+  Profiles() {
+    MakeFolder(tree / L"src");
+    WriteBytes(file, kContent);
+    MakeFolder(start);
+    for (const wchar_t* name : {L"anna", L"bert", L"Smith, John", L"admin-x", L"Public", L"Default", L"Default User",
+                                L"All Users", L"defaultuser0"}) {
+      MakeFolder(start + L"\\" + name);
+    }
+    MakeFolder(start + L"\\anna\\AppData");
+    MakeFolder(start + L"\\anna\\AppData\\Roaming");
+    MakeFolder(start + L"\\anna\\AppData\\Roaming\\Vendor");
+    MakeFolder(start + L"\\hidden", FILE_ATTRIBUTE_HIDDEN);
+    MakeFolder(start + L"\\system", FILE_ATTRIBUTE_SYSTEM);
+    WriteBytes(start + L"\\notes.txt", "a file in the start folder");
+    MakeFolder(elsewhere);
+    haveLink = MakeUnixLink(elsewhere, start + L"\\link");
+  }
+  // The link goes first: the tree's own clean-up would not remove it.
+  ~Profiles() {
+    if (!haveLink) return;
+    RunUnix(L"/bin/rm", {UnixPath(start + L"\\link")});
+    for (int i = 0; i < 500 && Attributes(start + L"\\link") != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(20);
+  }
+  Profiles(const Profiles&) = delete;
+  Profiles& operator=(const Profiles&) = delete;
+
+  static std::vector<std::wstring> Visible() {
+    return {L"anna", L"bert", L"Smith, John", L"admin-x", L"Public", L"Default", L"Default User", L"All Users",
+            L"defaultuser0"};
+  }
+  // Every entry's outcome when nothing is asked: visible folders copied, the rest skipped.
+  std::map<std::wstring, std::wstring> Plain() const {
+    std::map<std::wstring, std::wstring> m;
+    for (const auto& name : Visible()) m[name] = L"copied";
+    m[L"hidden"] = L"skipped (hidden)";
+    m[L"system"] = L"skipped (hidden)";
+    if (haveLink) m[L"link"] = L"skipped (link)";
+    return m;
+  }
+};
+
+TEST(ConsoleProgram, OptionCombinationsGiveTheirOutcomesTreeAndExitCode) {
+  const std::wstring into = L"AppData\\Roaming\\Vendor";
+  struct Case {
+    const char* what;
+    Args options;
+    std::map<std::wstring, std::wstring> changes;  // outcomes that differ from the plain run
+    std::wstring subPath;                          // where the copies go below each folder
+  };
+  const std::map<std::wstring, std::wstring> profilesExcluded = {
+      {L"Public", L"excluded"}, {L"Default", L"excluded"}, {L"Default User", L"excluded"},
+      {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"}};
+  std::map<std::wstring, std::wstring> missing;
+  for (const auto& name : Profiles::Visible()) {
+    if (name != L"anna") missing[name] = L"sub-path missing";
+  }
+  const Case cases[] = {
+      {"plain", {}, {}, L""},
+      {"one job", {L"-j", L"1"}, {}, L""},
+      {"--profiles", {L"--profiles"}, profilesExcluded, L""},
+      {"exclusions, any case",
+       {L"-x", L"A*", L"--exclude=?ERT"},
+       {{L"anna", L"excluded"}, {L"admin-x", L"excluded"}, {L"All Users", L"excluded"}, {L"bert", L"excluded"}},
+       L""},
+      {"--into without --create", {L"--into", into}, missing, into},
+      {"--into with --create", {L"-i", into, L"--create", L"-j", L"8"}, {}, into},
+      {"--follow-links", {L"--follow-links"}, {{L"link", L"copied"}}, L""},
+      {"all together",
+       {L"--follow-links", L"--profiles", L"-x", L"b*", L"-j2"},
+       {{L"link", L"copied"}, {L"bert", L"excluded"}, {L"Public", L"excluded"}, {L"Default", L"excluded"},
+        {L"Default User", L"excluded"}, {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"}},
+       L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiles p;
+    Args args = c.options;
+    args.insert(args.end(), {L"--json", p.file, p.start});
+    const ConsoleResult r = RunFanlet(args);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+
+    auto expected = p.Plain();
+    for (const auto& [name, outcome] : c.changes) {
+      if (name != L"link" || p.haveLink) expected[name] = outcome;
+    }
+    const auto outcomes = ParseJsonLines(r.out);
+    EXPECT_EQ(ByName(outcomes), expected);
+
+    for (const auto& o : outcomes) {
+      EXPECT_EQ(o.start, p.start);
+      EXPECT_EQ(o.folder, p.start + L"\\" + LastSegment(o.folder));
+      const std::wstring folder = LastSegment(o.folder) == L"link" ? p.elsewhere : o.folder;
+      const std::wstring dest = (c.subPath.empty() ? folder : folder + L"\\" + c.subPath) + L"\\vendor.ini";
+      if (o.outcome == L"copied") {
+        EXPECT_EQ(o.destination, (c.subPath.empty() ? o.folder : o.folder + L"\\" + c.subPath) + L"\\vendor.ini");
+        EXPECT_EQ(ReadBytes(dest), std::optional<std::string>(kContent)) << Narrow(dest);
+      } else {
+        EXPECT_FALSE(ReadBytes(dest).has_value()) << Narrow(dest);
+      }
+      // Nothing else appears in the folder: no temporary names left behind.
+      if (o.outcome == L"copied" && c.subPath.empty()) {
+        auto entries = Entries(folder);
+        std::erase(entries, L"AppData");
+        EXPECT_EQ(entries, std::vector<std::wstring>{L"vendor.ini"});
+      }
+    }
+    if (!p.haveLink || expected[L"link"] != L"copied") {
+      EXPECT_TRUE(Entries(p.elsewhere).empty());
+    }
+    EXPECT_EQ(ReadBytes(p.start + L"\\notes.txt"), std::optional<std::string>("a file in the start folder"));
+    EXPECT_EQ(ReadBytes(p.file), std::optional<std::string>(kContent));
+    // The summary goes beside the JSON lines; no progress line on a redirected error stream.
+    EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(r.err.find('\r'), r.err.size() - 2) << "only the line end";
+  }
+}
+
+TEST(ConsoleProgram, LinksAreListedAsTheyShouldBe) {
+  Profiles p;
+  // Without the link the table above cannot show links skipped and followed.
+  EXPECT_TRUE(p.haveLink) << "could not make a Unix symbolic link to a folder";
+}
+
+TEST(ConsoleProgram, ExistingCopiesAreKeptOrReplacedAndADryRunChangesNothing) {
+  Profiles p;
+  WriteBytes(p.start + L"\\anna\\vendor.ini", "old anna");
+  WriteBytes(p.start + L"\\bert\\vendor.ini", "old bert");
+
+  const Snapshot before = SnapshotOf(p.tree.Root());
+  for (const Args& dry : {Args{L"-n"}, Args{L"--dry-run", L"-o", L"--into", L"x\\y", L"--create", L"--follow-links"}}) {
+    Args args = dry;
+    args.insert(args.end(), {L"--json", p.file, p.start});
+    const ConsoleResult r = RunFanlet(args);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    EXPECT_EQ(SnapshotOf(p.tree.Root()), before) << "a dry run changed the tree";
+    EXPECT_FALSE(ParseJsonLines(r.out).empty());
+    EXPECT_EQ(r.err.rfind("dry run, nothing changed: ", 0), 0u) << r.err;
+  }
+  // The dry run tells what the real one will do.
+  const ConsoleResult dry = RunFanlet({L"-n", L"-o", L"--json", p.file, p.start});
+  const auto planned = ByName(ParseJsonLines(dry.out));
+  EXPECT_EQ(planned.at(L"anna"), L"replaced");
+  EXPECT_EQ(planned.at(L"Public"), L"copied");
+
+  const ConsoleResult keep = RunFanlet({L"--json", p.file, p.start});
+  EXPECT_EQ(keep.exitCode, 0u);
+  const auto kept = ByName(ParseJsonLines(keep.out));
+  EXPECT_EQ(kept.at(L"anna"), L"kept");
+  EXPECT_EQ(kept.at(L"bert"), L"kept");
+  EXPECT_EQ(ReadBytes(p.start + L"\\anna\\vendor.ini"), std::optional<std::string>("old anna"));
+
+  const ConsoleResult replace = RunFanlet({L"--overwrite", L"--json", p.file, p.start});
+  EXPECT_EQ(replace.exitCode, 0u);
+  auto everyOneReplaced = p.Plain();
+  for (const auto& name : Profiles::Visible()) everyOneReplaced[name] = L"replaced";  // copied by the run before
+  EXPECT_EQ(ByName(ParseJsonLines(replace.out)), everyOneReplaced);
+  for (const auto& name : Profiles::Visible()) {
+    EXPECT_EQ(ReadBytes(p.start + L"\\" + name + L"\\vendor.ini"), std::optional<std::string>(kContent)) << Narrow(name);
+    EXPECT_EQ(Entries(p.start + L"\\" + name).size(), name == L"anna" ? 2u : 1u) << Narrow(name);
+  }
+}
+
+TEST(ConsoleProgram, TextOutputHasALinePerFolderAndTheSummary) {
+  Profiles p;
+  const ConsoleResult r = RunFanlet({p.file, p.start});
+  EXPECT_EQ(r.exitCode, 0u);
+  EXPECT_TRUE(r.err.empty()) << r.err;  // no progress line when standard error is redirected
+  const auto lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), p.Plain().size() + 1);
+  const std::string copied = "copied           " + Narrow(p.start) + "\\anna\\vendor.ini";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), copied), lines.end()) << r.out;
+  const std::string skipped = "skipped (hidden) " + Narrow(p.start) + "\\hidden";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << r.out;
+  const std::string summary = p.haveLink ? "9 copied, 2 skipped (hidden), 1 skipped (link): 12 folders in "
+                                         : "9 copied, 2 skipped (hidden): 11 folders in ";
+  EXPECT_EQ(lines.back().rfind(summary, 0), 0u) << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 2), " s");
+}
+
+TEST(ConsoleProgram, SeveralStartsFromListsAndStandardInputAndAnUnreachableOneFailsAlone) {
+  TempTree tree;
+  MakeFolder(tree / L"src");
+  const std::wstring file = tree / L"src\\v.ini";
+  WriteBytes(file, kContent);
+  std::vector<std::wstring> starts;
+  for (const wchar_t* pc : {L"pc1", L"pc2", L"pc3", L"pc4"}) {
+    MakeFolder(tree / pc);
+    MakeFolder(tree / (std::wstring(pc) + L"\\Users"));
+    for (const wchar_t* user : {L"u1", L"u2"}) MakeFolder(tree / (std::wstring(pc) + L"\\Users\\" + user));
+    starts.push_back(tree / (std::wstring(pc) + L"\\Users"));
+  }
+  const std::wstring unreachable = tree / L"pc9\\Users";
+  // A list as administrators keep them: a comment, blank lines, CR LF, blanks around names.
+  WriteBytes(tree / L"machines.txt", "# room 4\r\n\r\n  " + Narrow(starts[1]) + "  \r\n" + Narrow(unreachable) +
+                                         "\r\n   # gone\r\n" + Narrow(starts[2]) + "\r\n");
+  const std::string piped = "\n" + Narrow(starts[3]) + "\n";
+
+  const ConsoleResult r = RunFanlet({L"--json", L"--from", tree / L"machines.txt", file, starts[0], L"--from", L"-"}, piped);
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  const auto outcomes = ParseJsonLines(r.out);
+  std::map<std::wstring, int> copiedPerStart;
+  int unlisted = 0;
+  for (const auto& o : outcomes) {
+    if (o.outcome == L"copied") ++copiedPerStart[o.start];
+    if (o.outcome == L"unlisted") {
+      ++unlisted;
+      EXPECT_EQ(o.start, unreachable);
+      EXPECT_EQ(o.folder, unreachable);
+      EXPECT_EQ(o.destination, L"");
+      EXPECT_NE(o.error, 0);
+      EXPECT_FALSE(o.message.empty());
+    }
+  }
+  EXPECT_EQ(unlisted, 1);
+  for (const auto& s : starts) {
+    EXPECT_EQ(copiedPerStart[s], 2) << Narrow(s);
+    for (const wchar_t* user : {L"u1", L"u2"}) EXPECT_TRUE(ReadBytes(s + L"\\" + user + L"\\v.ini").has_value());
+  }
+  EXPECT_EQ(outcomes.size(), 9u);
+  EXPECT_NE(r.err.find("8 copied, 1 unlisted: 8 folders in "), std::string::npos) << r.err;
+
+  // Quiet: only the failure and the summary.
+  const ConsoleResult quiet = RunFanlet({L"-q", L"-o", file, starts[0], unreachable});
+  EXPECT_EQ(quiet.exitCode, 1u);
+  const auto lines = Lines(quiet.out);
+  ASSERT_EQ(lines.size(), 2u) << quiet.out;
+  EXPECT_EQ(lines[0].rfind("unlisted         " + Narrow(unreachable) + ": ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("(error "), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1].rfind("2 replaced, 1 unlisted: 2 folders in ", 0), 0u) << lines[1];
+}
+
+// The fields of one CSV record, or nothing when it is not well-formed CSV.
+std::optional<std::vector<std::string>> CsvRecord(const std::string& row) {
+  std::vector<std::string> fields(1);
+  size_t i = 0;
+  for (;;) {
+    if (i < row.size() && row[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= row.size()) return std::nullopt;
+        if (row[i] == '"') {
+          if (i + 1 < row.size() && row[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        fields.back() += row[i];
+      }
+    } else {
+      while (i < row.size() && row[i] != ',') {
+        if (row[i] == '"') return std::nullopt;
+        fields.back() += row[i++];
+      }
+    }
+    if (i >= row.size()) return fields;
+    if (row[i] != ',') return std::nullopt;
+    ++i;
+    fields.emplace_back();
+  }
+}
+
+TEST(ConsoleProgram, ReportsAsCsvAndJsonHoldWhatWasPrinted) {
+  Profiles p;
+  const std::wstring csv = p.tree / L"report.csv";
+  const std::wstring json = p.tree / L"Report.JSON";
+  const std::wstring unreachable = p.tree / L"nowhere";
+  const ConsoleResult r = RunFanlet({L"--json", L"--report", csv, p.file, p.start, unreachable});
+  EXPECT_EQ(r.exitCode, 1u);
+  const auto printed = ParseJsonLines(r.out);
+  ASSERT_EQ(printed.size(), p.Plain().size() + 1);
+
+  const std::string bytes = ReadBytes(csv).value_or("");
+  ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 mark for spreadsheet programs";
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  const auto rows = Lines(bytes.substr(3));
+  ASSERT_EQ(rows.size(), printed.size() + 1);
+  EXPECT_EQ(rows[0], "start,folder,destination,outcome,error,message");
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto fields = CsvRecord(rows[i]);
+    ASSERT_TRUE(fields.has_value()) << rows[i];
+    ASSERT_EQ(fields->size(), 6u) << rows[i];
+    const Outcome& o = printed[i - 1];  // the same order as printed
+    EXPECT_EQ(Wide((*fields)[0]), o.start);
+    EXPECT_EQ(Wide((*fields)[1]), o.folder);
+    EXPECT_EQ(Wide((*fields)[2]), o.destination);
+    EXPECT_EQ(Wide((*fields)[3]), o.outcome);
+    EXPECT_EQ(std::stod((*fields)[4]), o.error);
+    EXPECT_EQ(Wide((*fields)[5]), o.message);
+  }
+  EXPECT_NE(bytes.find("\"" + Narrow(p.start) + "\\Smith, John\""), std::string::npos) << "a comma is quoted";
+
+  // The JSON report is one array of the same objects; the second run keeps every copy.
+  const ConsoleResult again = RunFanlet({L"--report", json, p.file, p.start});
+  EXPECT_EQ(again.exitCode, 0u);
+  const auto report = JsonValue::Parse(ReadBytes(json).value_or(""));
+  ASSERT_TRUE(report && report->type == JsonValue::Type::Array);
+  ASSERT_EQ(report->array.size(), p.Plain().size());
+  for (const auto& item : report->array) {
+    ASSERT_EQ(item.type, JsonValue::Type::Object);
+    EXPECT_EQ(item.keys.size(), 6u);
+    const std::wstring name = LastSegment(item.object.at(L"folder").string);
+    const std::wstring expected = p.Plain().at(name) == L"copied" ? L"kept" : p.Plain().at(name);
+    EXPECT_EQ(item.object.at(L"outcome").string, expected) << Narrow(name);
+    EXPECT_EQ(item.object.at(L"error").number, 0);
+  }
+  // An empty run still writes a valid report.
+  MakeFolder(p.tree / L"empty");
+  EXPECT_EQ(RunFanlet({L"--report", json, p.file, p.tree / L"empty"}).exitCode, 0u);
+  const auto empty = JsonValue::Parse(ReadBytes(json).value_or(""));
+  ASSERT_TRUE(empty && empty->type == JsonValue::Type::Array);
+  EXPECT_TRUE(empty->array.empty());
+}
+
+TEST(ConsoleProgram, UsageErrorsEndWithTwoAMessageAndNoChange) {
+  Profiles p;
+  WriteBytes(p.tree / L"comments-only.txt", "# nothing here\r\n\r\n");
+  const Snapshot before = SnapshotOf(p.tree.Root());
+  const struct {
+    Args args;
+    const char* message;
+  } cases[] = {
+      {{}, "fanlet: no FILE given"},
+      {{p.file}, "fanlet: no START folder given"},
+      {{L"--bogus", p.file, p.start}, "fanlet: unknown option '--bogus'"},
+      {{L"-j", L"0", p.file, p.start}, "fanlet: --jobs takes a number from 1 to 64, not '0'"},
+      {{L"--report", p.tree / L"r.txt", p.file, p.start}, "fanlet: --report needs a file ending in .csv or .json"},
+      {{p.tree / L"src", p.start}, "fanlet: FILE '"},
+      {{p.tree / L"src\\missing.ini", p.start}, "fanlet: cannot read FILE '"},
+      {{L"--from", p.tree / L"missing.txt", p.file}, "fanlet: cannot read the list of start folders '"},
+      {{L"--from", p.tree / L"comments-only.txt", p.file}, "fanlet: no START folder given"},
+      {{L"--report", p.tree / L"no\\such\\folder\\r.csv", p.file, p.start}, "fanlet: cannot write the report '"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ConsoleResult r = RunFanlet(c.args);
+    EXPECT_EQ(r.exitCode, 2u);
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("Try 'fanlet --help'"), std::string::npos);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
+  }
+  const ConsoleResult folder = RunFanlet({p.tree / L"src", p.start});
+  EXPECT_NE(folder.err.find("is a folder"), std::string::npos) << folder.err;
+
+  for (const wchar_t* help : {L"/?", L"--help", L"-h"}) {
+    const ConsoleResult r = RunFanlet({help});
+    EXPECT_EQ(r.exitCode, 0u);
+    EXPECT_EQ(r.out.rfind("Usage: fanlet [options] FILE START [START...]\r\n", 0), 0u) << r.out;
+  }
+  const ConsoleResult version = RunFanlet({L"--version"});
+  EXPECT_EQ(version.exitCode, 0u);
+  EXPECT_EQ(version.out, "fanlet 1.5\r\n");
+  EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
+}
+
+TEST(ConsoleProgram, NamesOutsideTheCodePageAndLongPathsWork) {
+  TempTree tree;
+  const std::wstring file = tree / L"\x0394\x03b5\x03b4\x03bf\x03bc\x03ad\x03bd\x03b1.ini";  // Greek
+  WriteBytes(file, kContent);
+  const std::wstring start = tree / L"\x30e6\x30fc\x30b6\x30fc";  // Japanese
+  MakeFolder(start);
+  const std::wstring names[] = {L"\x4e2d\x6587", std::wstring{L'x', wchar_t(0xD83D), wchar_t(0xDE00)},
+                                L"\x0417\x043e\x044f"};
+  for (const auto& n : names) MakeFolder(start + L"\\" + n);
+
+  for (bool json : {false, true}) {
+    Args args = {L"-o", file, start};
+    if (json) args.insert(args.begin(), L"--json");
+    const ConsoleResult r = RunFanlet(args);
+    EXPECT_EQ(r.exitCode, 0u) << r.err;
+    for (const auto& n : names) {
+      const std::wstring dest = start + L"\\" + n + L"\\" + LastSegment(file);
+      EXPECT_EQ(ReadBytes(dest), std::optional<std::string>(kContent));
+      // Redirected output is UTF-8, and every name comes through whole.
+      EXPECT_NE(r.out.find(Narrow(json ? dest.substr(dest.size() - 12) : dest)), std::string::npos) << r.out;
+    }
+    if (json) {
+      for (const auto& o : ParseJsonLines(r.out)) EXPECT_EQ(ReadBytes(o.destination).value_or(""), kContent);
+    }
+  }
+
+  // Past 260 characters, typed as an ordinary path.
+  std::wstring deep = tree / L"long";
+  MakeFolder(deep);
+  while (deep.size() < 300) {
+    deep += L"\\" + std::wstring(60, L'd');
+    MakeFolder(deep);
+  }
+  MakeFolder(deep + L"\\profile");
+  const ConsoleResult r = RunFanlet({L"--json", file, deep});
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  const auto outcomes = ParseJsonLines(r.out);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].outcome, L"copied");
+  EXPECT_GT(outcomes[0].destination.size(), 300u);
+  EXPECT_EQ(ReadBytes(deep + L"\\profile\\" + LastSegment(file)), std::optional<std::string>(kContent));
+}
+
+TEST(ConsoleProgram, TheFileHeldOpenIsRetriedAndCopiedOnceReleased) {
+  Profiles p;
+  // Another program holds the chosen file open with no sharing (still writing it, say).
+  HANDLE lock = ::CreateFileW(p.file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+
+  // Without retries: an input error, nothing done.
+  const Snapshot before = SnapshotOf(p.tree.Root());
+  const ConsoleResult refused = RunFanlet({p.file, p.start});
+  EXPECT_EQ(refused.exitCode, 2u);
+  EXPECT_NE(refused.err.find("cannot read FILE '" + Narrow(p.file) + "'"), std::string::npos) << refused.err;
+  EXPECT_EQ(SnapshotOf(p.tree.Root()), before);
+
+  // With retries: waited for, then copied everywhere once the holder lets go.
+  std::thread release([&] {
+    ::Sleep(1500);
+    ::CloseHandle(lock);
+  });
+  const auto began = std::chrono::steady_clock::now();
+  const ConsoleResult retried = RunFanlet({L"--retry", L"40", L"--wait", L"0.2", L"--json", p.file, p.start});
+  release.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1400));
+  EXPECT_EQ(retried.exitCode, 0u) << retried.err;
+  EXPECT_EQ(ByName(ParseJsonLines(retried.out)), p.Plain());
+  for (const auto& name : Profiles::Visible()) {
+    EXPECT_EQ(ReadBytes(p.start + L"\\" + name + L"\\vendor.ini"), std::optional<std::string>(kContent));
+  }
+}
+
+TEST(ConsoleProgram, ACopyHeldOpenIsNotWrittenThroughAndFailsWholeWithoutRetries) {
+  Profiles p;
+  const std::wstring held = p.start + L"\\bert\\vendor.ini";
+  WriteBytes(held, "old bert");
+  HANDLE lock = ::CreateFileW(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  const ConsoleResult r = RunFanlet({L"-o", L"--json", p.file, p.start});
+  ::CloseHandle(lock);
+  EXPECT_EQ(r.exitCode, 1u);
+  for (const auto& o : ParseJsonLines(r.out)) {
+    if (LastSegment(o.folder) != L"bert") continue;
+    EXPECT_EQ(o.outcome, L"failed");
+    EXPECT_NE(o.error, 0);
+    EXPECT_FALSE(o.message.empty());
+  }
+  // The old copy stands whole, and nothing of the new one is left beside it.
+  EXPECT_EQ(ReadBytes(held), std::optional<std::string>("old bert"));
+  EXPECT_EQ(Entries(p.start + L"\\bert"), std::vector<std::wstring>{L"vendor.ini"});
+  EXPECT_EQ(ReadBytes(p.start + L"\\anna\\vendor.ini"), std::optional<std::string>(kContent));
+}
+
+}  // namespace
