@@ -5,6 +5,7 @@
 #include "app/FanletLayout.h"
 #include "core/MemoryFigure.h"
 #include "ui/Scoped.h"
+#include "ui/SystemLibrary.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -153,7 +154,9 @@ void TfrmFanletAbout::ShowMemoryStatus() {
 }
 
 void TfrmFanletAbout::ShellExecuteOpen(HWND parent, const std::wstring& file, int show) {
-  ::ShellExecuteW(parent, nullptr, file.c_str(), nullptr, nullptr, show);
+  // The shell is loaded at the first click on the link, not when the program starts.
+  ui::SystemLibrary shell32(L"shell32.dll");
+  shell32.Function<decltype(::ShellExecuteW)>("ShellExecuteW")(parent, nullptr, file.c_str(), nullptr, nullptr, show);
 }
 
 void TfrmFanletAbout::Label5Click(TComponent&) {

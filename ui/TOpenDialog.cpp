@@ -95,7 +95,7 @@ bool TOpenDialog::Execute() {
   {
     // Every other window of the program is disabled while the dialog is open.
     TaskWindowsDisabler disabled;
-    ok = ::GetOpenFileNameW(&ofn);
+    ok = comdlg32_.Function<decltype(::GetOpenFileNameW)>("GetOpenFileNameW")(&ofn);
   }
 
   if (!ok) return false;

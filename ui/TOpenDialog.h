@@ -3,6 +3,7 @@
 // moved to the middle of the monitor that holds the main window, a third from the top.
 #include <string>
 
+#include "ui/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {
@@ -38,6 +39,8 @@ class TOpenDialog : public TComponent {
 
  private:
   std::wstring initialDir_;
+  // Loaded when the dialog first runs: the program starts without it.
+  SystemLibrary comdlg32_{L"comdlg32.dll"};
 };
 
 }  // namespace ui

@@ -22,8 +22,18 @@ std::wstring LocalSelection(std::wstring path) {
   return path;
 }
 
+// The shell's calls that the browser needs, loaded when it first runs.
+struct ShellCalls {
+  decltype(::SHBrowseForFolderW)* browseForFolder;
+  decltype(::SHGetPathFromIDListW)* pathFromIdList;
+  decltype(::SHGetDesktopFolder)* desktopFolder;
+  decltype(::SHGetSpecialFolderLocation)* specialFolderLocation;
+  decltype(::PathCompactPathW)* compactPath;
+};
+
 struct BrowseContext {
   TdfsBrowseDirectoryDlg* dlg;
+  const ShellCalls* shell;
 };
 
 void SetStatus(HWND wnd, const std::wstring& text) {
@@ -59,7 +69,9 @@ std::vector<Property> TdfsBrowseDirectoryDlg::Properties() {
 }
 
 static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
-  auto* dlg = reinterpret_cast<TdfsBrowseDirectoryDlg*>(data);
+  const auto* context = reinterpret_cast<const BrowseContext*>(data);
+  TdfsBrowseDirectoryDlg* dlg = context->dlg;
+  const ShellCalls& shell = *context->shell;
   switch (msg) {
     case BFFM_INITIALIZED: {
       if (dlg->Center) {
@@ -77,7 +89,7 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
         if (sel.size() >= 2 && sel[0] == L'\\' && sel[1] == L'\\') {
           // A network path goes as the shell item that the desktop folder parses from it.
           IShellFolder* desktop = nullptr;
-          if (SUCCEEDED(::SHGetDesktopFolder(&desktop))) {
+          if (SUCCEEDED(shell.desktopFolder(&desktop))) {
             PIDLIST_RELATIVE pidl = nullptr;
             std::wstring copy = sel;
             if (SUCCEEDED(desktop->ParseDisplayName(wnd, nullptr, copy.data(), nullptr, &pidl, nullptr))) {
@@ -97,7 +109,7 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
     case BFFM_SELCHANGED:
       if (dlg->ShowSelectionInStatus) {
         wchar_t path[MAX_PATH] = {};
-        if (!::SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path)) path[0] = 0;
+        if (!shell.pathFromIdList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path)) path[0] = 0;
         std::wstring text = path;
         // The status line of the classic dialog; the new style may have none.
         HWND status = ::GetDlgItem(wnd, 0x3743);
@@ -108,7 +120,7 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
           HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(status, WM_GETFONT, 0, 0)));
           std::wstring buf = text;
           buf.resize(MAX_PATH + 1);
-          ::PathCompactPathW(dc, buf.data(), static_cast<UINT>(r.right));
+          shell.compactPath(dc, buf.data(), static_cast<UINT>(r.right));
           ::SelectObject(dc, old);
           ::ReleaseDC(status, dc);
           text = buf.c_str();
@@ -126,10 +138,18 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
 }
 
 bool TdfsBrowseDirectoryDlg::Execute() {
+  const ShellCalls shell{
+      shell32_.Function<decltype(::SHBrowseForFolderW)>("SHBrowseForFolderW"),
+      shell32_.Function<decltype(::SHGetPathFromIDListW)>("SHGetPathFromIDListW"),
+      shell32_.Function<decltype(::SHGetDesktopFolder)>("SHGetDesktopFolder"),
+      shell32_.Function<decltype(::SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation"),
+      shlwapi_.Function<decltype(::PathCompactPathW)>("PathCompactPathW"),
+  };
+  const BrowseContext context{this, &shell};
   auto* ownerControl = dynamic_cast<TWinControl*>(Owner());
   HWND owner = ownerControl ? ownerControl->HandleNeeded() : nullptr;
   PIDLIST_ABSOLUTE root = nullptr;
-  ::SHGetSpecialFolderLocation(owner, CSIDL_DESKTOP, &root);
+  shell.specialFolderLocation(owner, CSIDL_DESKTOP, &root);
   wchar_t display[MAX_PATH] = {};
   BROWSEINFOW bi{};
   bi.hwndOwner = owner;
@@ -138,10 +158,10 @@ bool TdfsBrowseDirectoryDlg::Execute() {
   bi.lpszTitle = Title.c_str();
   bi.ulFlags = ShellFlags();
   bi.lpfn = &BrowseCallback;
-  bi.lParam = reinterpret_cast<LPARAM>(this);
+  bi.lParam = reinterpret_cast<LPARAM>(&context);
   // No system error box for an empty removable drive while the browser is open.
   const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
-  PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&bi);
+  PIDLIST_ABSOLUTE chosen = shell.browseForFolder(&bi);
   ::SetErrorMode(oldMode);
   if (root) ::CoTaskMemFree(root);
   if (!chosen) {
@@ -149,7 +169,7 @@ bool TdfsBrowseDirectoryDlg::Execute() {
     return false;
   }
   wchar_t path[MAX_PATH] = {};
-  if (!::SHGetPathFromIDListW(chosen, path)) path[0] = 0;
+  if (!shell.pathFromIdList(chosen, path)) path[0] = 0;
   ::CoTaskMemFree(chosen);
   selection_ = path;
   return true;

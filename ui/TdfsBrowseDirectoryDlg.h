@@ -3,6 +3,7 @@
 // with a title, a caption, a status line that follows the selection, and a preselected folder.
 #include <string>
 
+#include "ui/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {
@@ -42,6 +43,9 @@ class TdfsBrowseDirectoryDlg : public TComponent {
 
  private:
   std::wstring selection_;
+  // Loaded when the browser first runs: the program starts without them.
+  SystemLibrary shell32_{L"shell32.dll"};
+  SystemLibrary shlwapi_{L"shlwapi.dll"};
 };
 
 }  // namespace ui

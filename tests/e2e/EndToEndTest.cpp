@@ -1,11 +1,14 @@
 // The real program, started as its own process and used from outside as a person would: it comes
 // up, takes keys and clicks, ends, and leaves its exit code.
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +83,26 @@ class Process {
     return find.found;
   }
   HWND MainWindow() const { return Window(L"QENFanletWindow", true); }
+  // A visible dialog of the program with that caption; null while there is none.
+  HWND Dialog(const std::wstring& caption) const {
+    HWND d = Window(L"#32770", true);
+    return d && TextOf(d) == caption ? d : nullptr;
+  }
+  // The file names of the libraries loaded in the program, in lower case.
+  std::vector<std::wstring> Modules() const {
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    std::vector<std::wstring> names;
+    if (!::EnumProcessModulesEx(info_.hProcess, modules, sizeof(modules), &bytes, LIST_MODULES_ALL)) return names;
+    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+      wchar_t name[MAX_PATH] = {};
+      if (!::GetModuleBaseNameW(info_.hProcess, modules[i], name, MAX_PATH)) continue;
+      std::wstring n = name;
+      for (wchar_t& c : n) c = static_cast<wchar_t>(std::towlower(c));
+      names.push_back(n);
+    }
+    return names;
+  }
   HWND ApplicationWindow() const { return Window(L"QENFanletApplication", false); }
 
  private:
@@ -257,6 +280,51 @@ TEST(EndToEnd, AnErrorWhileTheMainWindowIsBuiltEndsWithTheApplicationErrorBoxAnd
 
   PressEnterIn(p.Window(L"#32770", true));
   EXPECT_EQ(p.ExitCode(), 1);
+}
+
+// The shell, the file dialog and the path helpers cost start-up time and memory that only the
+// two Browse commands (and the About window's mail link) need: they are loaded on first use.
+TEST(EndToEnd, TheShellAndTheFileDialogAreLoadedOnlyWhenABrowseCommandFirstNeedsThem) {
+  Process p(WindowsPath(FANLET_EXE), L"");
+  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(Eventually([&] { return p.MainWindow() != nullptr; }));
+  HWND main = p.MainWindow();
+  const auto loaded = [&](const wchar_t* name) {
+    const std::vector<std::wstring> modules = p.Modules();
+    EXPECT_FALSE(modules.empty());
+    return std::find(modules.begin(), modules.end(), name) != modules.end();
+  };
+  const auto browse = [&](POINT button, const wchar_t* caption) {
+    ::SetForegroundWindow(main);
+    ClickOnScreen({WindowRect(main).left + button.x, WindowRect(main).top + button.y});
+    EXPECT_TRUE(Eventually([&] { return p.Dialog(caption) != nullptr; })) << "no dialog " << caption;
+  };
+  const auto cancel = [&](const wchar_t* caption) {
+    PressEscapeIn(p.Dialog(caption));
+    EXPECT_TRUE(Eventually([&] { return p.Dialog(caption) == nullptr; }));
+  };
+
+  // Right after the window shows: COM's library, which start-up initialises, and none of the others.
+  EXPECT_TRUE(loaded(L"ole32.dll"));
+  for (const wchar_t* lazy : {L"shell32.dll", L"shlwapi.dll", L"comdlg32.dll"}) {
+    EXPECT_FALSE(loaded(lazy)) << "loaded at start: " << std::string(lazy, lazy + wcslen(lazy));
+  }
+
+  // The folder browser (its button's middle, in the panel at 8, 32) brings the shell and the
+  // path helpers.
+  browse({8 + 221 + 14, 32 + 30 + 11}, L"Browse For Folder");
+  EXPECT_TRUE(loaded(L"shell32.dll"));
+  EXPECT_TRUE(loaded(L"shlwapi.dll"));
+  cancel(L"Browse For Folder");
+
+  // The file dialog brings its own library.
+  browse({8 + 221 + 14, 32 + 86 + 11}, L"Open");
+  EXPECT_TRUE(loaded(L"comdlg32.dll"));
+  cancel(L"Open");
+
+  ::SetForegroundWindow(main);
+  AltC(p, main);
+  EXPECT_EQ(p.ExitCode(), 0);
 }
 
 }  // namespace

@@ -212,6 +212,10 @@ TEST_F(Application, TerminateOnlyPostsTheQuitMessage) {
   EXPECT_EQ(closeQueries, 0);
   EXPECT_FALSE(destroyed);
   EXPECT_TRUE(::IsWindowVisible(form->Handle()));
+  // Freed here, while the handler's flag still exists (the teardown would run it after the test).
+  ui::TComponent::Free(form);
+  form = nullptr;
+  EXPECT_TRUE(destroyed);
 }
 
 std::vector<HWND> ThreadWindows() {

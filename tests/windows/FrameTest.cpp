@@ -535,6 +535,10 @@ class BareStrip : public ::testing::Test {
     form->HandleNeeded();
   }
   void TearDown() override {
+    // Handlers set by a test refer to its locals, which are gone by now; the form's destruction
+    // deactivates the strip.
+    if (strip) strip->OnActivate = strip->OnDeactivate = nullptr;
+    if (form) form->OnActivate = form->OnDeactivate = nullptr;
     ui::TComponent::Free(form);
     PumpUntilIdle();
   }
