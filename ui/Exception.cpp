@@ -4,6 +4,16 @@
 
 #include <new>
 
+// The constructor records its caller's address, so it must stay a call of its own.
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#define FANLET_NOINLINE __declspec(noinline)
+#define FANLET_RETURN_ADDRESS() _ReturnAddress()
+#else
+#define FANLET_NOINLINE __attribute__((noinline))
+#define FANLET_RETURN_ADDRESS() __builtin_return_address(0)
+#endif
+
 namespace ui {
 
 namespace {
@@ -16,11 +26,11 @@ std::wstring Widen(const char* text) {
 }
 }  // namespace
 
-__attribute__((noinline)) Exception::Exception(std::wstring message, const char* className)
+FANLET_NOINLINE Exception::Exception(std::wstring message, const char* className)
     : std::runtime_error("QENFanlet error"),
       message_(std::move(message)),
       className_(className),
-      address_(__builtin_return_address(0)) {}
+      address_(FANLET_RETURN_ADDRESS()) {}
 
 ErrorInfo DescribeCurrentException() {
   try {
