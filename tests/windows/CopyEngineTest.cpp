@@ -155,8 +155,9 @@ TEST_F(CopyEngine, EveryEntryGetsItsOutcome) {
       EXPECT_EQ(got, expected);
     }
     for (const auto& r : all) {
-      if (r.outcome == Outcome::Copied || r.outcome == Outcome::Replaced || r.outcome == Outcome::Kept)
+      if (r.outcome == Outcome::Copied || r.outcome == Outcome::Replaced || r.outcome == Outcome::Kept) {
         EXPECT_EQ(r.destination, r.folder == start + L"\\name." ? L"\\\\?\\" + start + L"\\name.\\" + kFile : r.folder + L"\\" + kFile);
+      }
     }
     ExpectCopy(start + L"\\plain");
     EXPECT_EQ(ReadBytes(start + L"\\has\\" + kFile), overwrite ? content : old);
@@ -216,7 +217,9 @@ TEST_F(CopyEngine, SubPathBelowEachSubfolder) {
     options.dryRun = c.dryRun;
     EXPECT_EQ(RunWith(options, start), c.expected);
     EXPECT_EQ(Entries(start + L"\\with\\App\\Data"), std::vector<std::wstring>{kFile});
-    if (c.dryRun) EXPECT_TRUE(Entries(start + L"\\without").empty());
+    if (c.dryRun) {
+      EXPECT_TRUE(Entries(start + L"\\without").empty());
+    }
   }
   ExpectCopy(start + L"\\with\\App\\Data");
   ExpectCopy(start + L"\\without\\App\\Data");
