@@ -1,7 +1,7 @@
 #pragma once
-// The names of the program's own temporary files. A name tells which process wrote it, by its
-// id and its creation time (ids are reused, the pair is not), so a later run can tell a file
-// left by a process that is gone from one that a running copy of the program is still writing.
+// The names of the program's own temporary files: numbered slots per folder, "~QENFanlet-0.tmp",
+// "~QENFanlet-1.tmp", ... A writer holds its temporary file open exclusively for the file's
+// whole life, so a name that can be opened exclusively belongs to no live writer and is stale.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,19 +9,13 @@
 
 namespace core {
 
-struct TemporaryOwner {
-  std::uint32_t processId = 0;
-  std::uint64_t processCreated = 0;  // the process's creation time, in the platform's units
-  bool operator==(const TemporaryOwner&) const = default;
-};
-
 // What lists every temporary name of the program in a folder (a platform listing pattern).
 inline constexpr std::wstring_view kTemporaryPattern = L"~QENFanlet-*.tmp";
 
-// "~QENFanlet-" pid (8 hex) "-" creation time (16 hex) "-" serial (8 hex) ".tmp", lower case.
-std::wstring TemporaryName(const TemporaryOwner& owner, std::uint32_t serial);
+// "~QENFanlet-" slot (decimal, no leading zero) ".tmp".
+std::wstring TemporaryName(std::uint32_t slot);
 
-// The owner of a name formed by TemporaryName; nothing for any other name, however close.
-std::optional<TemporaryOwner> TemporaryNameOwner(std::wstring_view name);
+// The slot of a name formed by TemporaryName; nothing for any other name, however close.
+std::optional<std::uint32_t> TemporarySlot(std::wstring_view name);
 
 }  // namespace core

@@ -55,8 +55,8 @@ std::wstring FolderPart(const std::wstring& path) {
 }
 }  // namespace
 
-AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, core::TemporaryOwner owner, const std::atomic<bool>& stop)
-    : source_(source), streams_(streams), owner_(owner), stop_(stop) {}
+AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop)
+    : source_(source), streams_(streams), stop_(stop), stale_(source) {}
 
 std::optional<CopyResult> AtomicCopy::Existing(const std::wstring& destination, bool overwrite) const {
   // The entry itself, not what a link at that name points to.
@@ -99,7 +99,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite, st
     exists = true;
   }
   TemporaryFile temp;
-  if (const DWORD error = temp.Create(FolderPart(destination), owner_, serial_)) return {Outcome::Failed, error};
+  if (const DWORD error = temp.Create(FolderPart(destination), stale_)) return {Outcome::Failed, error};
   if (const DWORD error = WriteData(temp.Handle(), buffer)) return {Outcome::Failed, error};
   for (const NamedStream& stream : source_.Streams())
     if (const DWORD error = streams_.Write(temp.Path(), stream)) return {Outcome::Failed, error};

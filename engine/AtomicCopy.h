@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/TemporaryName.h"
 #include "engine/Outcome.h"
 #include "engine/SourceFile.h"
+#include "engine/StaleTemporaries.h"
 #include "engine/StreamAccess.h"
 
 namespace engine {
@@ -24,7 +24,7 @@ struct CopyResult {
 
 class AtomicCopy {
  public:
-  AtomicCopy(const SourceFile& source, StreamAccess& streams, core::TemporaryOwner owner, const std::atomic<bool>& stop);
+  AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop);
 
   // Copied, Replaced, Kept, SameFile or Failed. A large copy in hand when a stop is asked is
   // rolled back (Failed with ERROR_CANCELLED). `buffer` is the calling thread's own.
@@ -39,9 +39,8 @@ class AtomicCopy {
 
   const SourceFile& source_;
   StreamAccess& streams_;
-  core::TemporaryOwner owner_;
   const std::atomic<bool>& stop_;
-  std::atomic<std::uint32_t> serial_{0};
+  StaleTemporaries stale_;
 };
 
 }  // namespace engine

@@ -13,11 +13,9 @@
 #include "engine/AtomicCopy.h"
 #include "engine/PlatformStreams.h"
 #include "engine/SourceFile.h"
-#include "engine/StaleTemporaries.h"
 #include "engine/TaskQueue.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
-#include "platform/Process.h"
 
 namespace engine {
 
@@ -33,10 +31,8 @@ class CopyRun::State {
       : options_(options),
         streams_(streams),
         stop_(stop),
-        owner_(platform::CurrentProcess()),
         fileName_(core::ExtractFileName(options.file)),
-        copy_(source_, streams, owner_, stop),
-        stale_(owner_) {
+        copy_(source_, streams, stop) {
     for (const auto& pattern : options.exclude) exclude_.push_back(platform::FoldCase(pattern));
     if (!options.subPath.empty()) {
       segments_ = core::SubPathSegments(options.subPath);
@@ -89,9 +85,7 @@ class CopyRun::State {
     if (options_.dryRun) {
       done = copy_.Decide(result.destination, options_.overwrite);
     } else {
-      const std::wstring into = result.destination.substr(0, result.destination.size() - LastSegment(result.destination).size());
       if (options_.beforeCopy) options_.beforeCopy(result.destination);
-      stale_.Sweep(into);
       for (unsigned attempt = 0;; ++attempt) {
         done = copy_.Write(result.destination, options_.overwrite, buffer);
         if (done.outcome != Outcome::Failed || !IsSharingError(done.error) || attempt >= options_.retries || !Wait()) break;
@@ -151,13 +145,11 @@ class CopyRun::State {
   const CopyOptions& options_;
   StreamAccess& streams_;
   const std::atomic<bool>& stop_;
-  core::TemporaryOwner owner_;
   std::wstring fileName_;
   SourceFile source_;
   bool opened_ = false;
   DWORD sourceError_ = 0;
   AtomicCopy copy_;
-  StaleTemporaries stale_;
   std::vector<std::wstring> exclude_;
   std::optional<std::vector<std::wstring>> segments_;
   std::wstring subPath_;

@@ -2,34 +2,39 @@
 
 #include <windows.h>
 
+#include "core/TemporaryName.h"
 #include "platform/FolderListing.h"
-#include "platform/Process.h"
+#include "platform/Unique.h"
 
 namespace engine {
 
-bool StaleTemporaries::IsGone(const core::TemporaryOwner& owner) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const auto key = std::make_pair(owner.processId, owner.processCreated);
-  const auto known = gone_.find(key);
-  if (known != gone_.end()) return known->second;
-  const bool gone = !platform::IsRunning(owner);
-  gone_.emplace(key, gone);
-  return gone;
+StaleTemporaries::Probe StaleTemporaries::Remove(const std::wstring& path) const {
+  // No sharing: this fails while anyone, above all the writer, has the file open.
+  platform::UniqueFile file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Probe::Vanished : Probe::Kept;
+  }
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof(basic))) return Probe::Kept;
+  if (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return Probe::Kept;
+  if (source_.IsSameFile(file.get())) return Probe::Kept;
+  if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
+    // A read-only file cannot be deleted: take the bit off first (zero times stay as they are).
+    FILE_BASIC_INFO normal{};
+    normal.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(file.get(), FileBasicInfo, &normal, sizeof(normal));
+  }
+  FILE_DISPOSITION_INFO remove{TRUE};
+  return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &remove, sizeof(remove)) ? Probe::Removed : Probe::Kept;
 }
 
-void StaleTemporaries::Sweep(const std::wstring& folder) {
+void StaleTemporaries::Sweep(const std::wstring& folder) const {
   platform::FolderListing listing(folder + std::wstring(core::kTemporaryPattern));
   while (listing.Next()) {
     if (listing.Attributes() & FILE_ATTRIBUTE_DIRECTORY) continue;
-    const std::wstring name(listing.Name());
-    const auto owner = core::TemporaryNameOwner(name);
-    if (!owner || *owner == self_ || !IsGone(*owner)) continue;
-    const std::wstring path = folder + name;
-    if (::DeleteFileW(path.c_str())) continue;
-    if (listing.Attributes() & FILE_ATTRIBUTE_READONLY) {
-      ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      ::DeleteFileW(path.c_str());
-    }
+    if (core::TemporarySlot(listing.Name())) Remove(folder + std::wstring(listing.Name()));
   }
 }
 

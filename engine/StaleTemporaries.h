@@ -1,28 +1,34 @@
 #pragma once
-// Removes the temporary files that runs which ended part-way left in a folder: only names of
-// the program's own pattern, and only those whose process is gone, so a copy of the program
-// running at the same time is never disturbed.
-#include <map>
-#include <mutex>
+// Tells the program's own temporary files that a run which ended part-way left behind from those
+// a live writer is still writing, and removes the former. A writer holds its temporary file open
+// with no sharing for the file's whole life, so a live one cannot be opened by anyone else; one
+// that opens exclusively belongs to no live writer. No process ids are compared, so there is no
+// race with a writer that starts or ends meanwhile.
 #include <string>
-#include <utility>
 
-#include "core/TemporaryName.h"
+#include "engine/SourceFile.h"
 
 namespace engine {
 
 class StaleTemporaries {
  public:
-  explicit StaleTemporaries(core::TemporaryOwner self) : self_(self) {}
-  // `folder` ends in a separator, or is empty for the current folder.
-  void Sweep(const std::wstring& folder);
+  enum class Probe {
+    Removed,   // it was stale and is gone
+    Vanished,  // nothing under that name any more
+    Kept,      // a live writer's, or not a file of ours to remove
+  };
+
+  explicit StaleTemporaries(const SourceFile& source) : source_(source) {}
+
+  // Removes the entry at `path` if it is a stale temporary file. Never follows a link, never
+  // touches a folder or the chosen file.
+  Probe Remove(const std::wstring& path) const;
+  // Removes every stale temporary file of the program's naming in `folder` (which ends in a
+  // separator, or is empty for the current folder). Called only once a stale one was met there.
+  void Sweep(const std::wstring& folder) const;
 
  private:
-  bool IsGone(const core::TemporaryOwner& owner);
-
-  core::TemporaryOwner self_;
-  std::mutex mutex_;
-  std::map<std::pair<std::uint32_t, std::uint64_t>, bool> gone_;  // asked once per owner and run
+  const SourceFile& source_;
 };
 
 }  // namespace engine

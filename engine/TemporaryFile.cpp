@@ -1,7 +1,10 @@
 #include "engine/TemporaryFile.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "core/TemporaryName.h"
 
 namespace engine {
 
@@ -26,16 +29,29 @@ TemporaryFile::~TemporaryFile() {
   }
 }
 
-DWORD TemporaryFile::Create(const std::wstring& folder, const core::TemporaryOwner& owner, std::atomic<std::uint32_t>& serial) {
-  for (int attempt = 0;; ++attempt) {
-    path_ = folder + core::TemporaryName(owner, serial++);
-    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
+DWORD TemporaryFile::Create(const std::wstring& folder, const StaleTemporaries& stale) {
+  // Slots held by live writers are passed over; a bounded number, so a folder full of files
+  // under our names that cannot be removed gives an error instead of a long search.
+  constexpr std::uint32_t kSlots = 64;
+  bool swept = false;
+  std::uint32_t slot = 0;
+  for (int attempt = 0; slot < kSlots && attempt < 2 * static_cast<int>(kSlots); ++attempt) {
+    path_ = folder + core::TemporaryName(slot);
+    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file_) break;
     const DWORD error = ::GetLastError();
-    // Someone else's file under one of our names: another serial.
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 15) return error;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+    switch (stale.Remove(path_)) {
+      case StaleTemporaries::Probe::Removed:
+        // A run ended part-way here: clear its other leftovers too, once (rare).
+        if (!swept) stale.Sweep(folder);
+        swept = true;
+        break;  // and the slot is tried again
+      case StaleTemporaries::Probe::Vanished: break;
+      case StaleTemporaries::Probe::Kept: ++slot; break;
+    }
   }
+  if (!file_) return ERROR_FILE_EXISTS;
   if (!SetDeleteOnClose(file_.get(), true)) return ::GetLastError();
   return 0;
 }

@@ -1,14 +1,13 @@
 #pragma once
 // A new file under a temporary name of the program's own, beside the copy's final name. It is
+// held open with no sharing for its whole life (that is what tells it from a stale one), and
 // marked for deletion on close while it is written, so a process that ends part-way leaves none
 // behind; until it has been renamed into place, destroying it removes it.
 #include <windows.h>
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 
-#include "core/TemporaryName.h"
+#include "engine/StaleTemporaries.h"
 #include "platform/Unique.h"
 
 namespace engine {
@@ -21,8 +20,9 @@ class TemporaryFile {
   ~TemporaryFile();
 
   // Creates the file in `folder` (which ends in a separator, or is empty for the current
-  // folder) under a fresh name; 0 or the platform's error code.
-  DWORD Create(const std::wstring& folder, const core::TemporaryOwner& owner, std::atomic<std::uint32_t>& serial);
+  // folder) under the first free slot name, removing stale temporary files met on the way;
+  // 0 or the platform's error code.
+  DWORD Create(const std::wstring& folder, const StaleTemporaries& stale);
   HANDLE Handle() const { return file_.get(); }
   const std::wstring& Path() const { return path_; }
 

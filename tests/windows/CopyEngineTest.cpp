@@ -12,7 +12,6 @@
 #include "core/TemporaryName.h"
 #include "engine/CopyRun.h"
 #include "engine/StreamAccess.h"
-#include "platform/Process.h"
 #include "ui/Scoped.h"
 
 using namespace testing_support;
@@ -69,7 +68,7 @@ std::vector<std::wstring> Temporaries(const std::wstring& folder) {
   std::vector<std::wstring> found;
   for (const auto& name : Entries(folder)) {
     const std::wstring path = folder + L"\\" + name;
-    if (core::TemporaryNameOwner(name)) found.push_back(path);
+    if (core::TemporarySlot(name)) found.push_back(path);
     if (Attributes(path) & FILE_ATTRIBUTE_DIRECTORY && !(Attributes(path) & FILE_ATTRIBUTE_REPARSE_POINT)) {
       for (auto& t : Temporaries(path)) found.push_back(t);
     }
@@ -292,7 +291,7 @@ TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
       written.push_back(file + stream.name + L"=" + std::wstring(stream.bytes.begin(), stream.bytes.end()));
       const size_t cut = file.rfind(L'\\');
       // Written onto our temporary file, before the copy stands under its name.
-      EXPECT_TRUE(core::TemporaryNameOwner(file.substr(cut + 1))) << file;
+      EXPECT_TRUE(core::TemporarySlot(file.substr(cut + 1))) << file;
       EXPECT_FALSE(ReadBytes(file.substr(0, cut + 1) + kFile));
       return fail;
     }
@@ -373,11 +372,6 @@ TEST_F(CopyEngine, StoppingLeavesWholeCopiesOrNone) {
   }
 }
 
-// A temporary name of a process that is gone, or of one still running.
-std::wstring TemporaryOf(const core::TemporaryOwner& owner, const std::wstring& folder) {
-  return folder + L"\\" + core::TemporaryName(owner, 0);
-}
-
 PROCESS_INFORMATION StartChild(const std::wstring& arguments, DWORD flags = 0) {
   const std::wstring child = FromLinux("FANLET_ENGINE_CHILD");
   std::wstring line = L"\"" + child + L"\" " + arguments;
@@ -387,39 +381,61 @@ PROCESS_INFORMATION StartChild(const std::wstring& arguments, DWORD flags = 0) {
   return pi;
 }
 
-core::TemporaryOwner OwnerOf(HANDLE process) {
-  FILETIME created{}, a{}, b{}, c{};
-  ::GetProcessTimes(process, &created, &a, &b, &c);
-  return {::GetProcessId(process), static_cast<std::uint64_t>(created.dwHighDateTime) << 32 | created.dwLowDateTime};
+// Whether another process has the file open without sharing: our own exclusive open is refused.
+bool HeldElsewhere(const std::wstring& path) {
+  HANDLE probe = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) return ::CloseHandle(probe), false;
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-TEST_F(CopyEngine, StaleTemporariesOfGoneProcessesAreRemovedThoseOfLiveOnesKept) {
-  MakeFolder(start + L"\\a");
-  // A live process (held suspended), and one that has ended.
-  PROCESS_INFORMATION live = StartChild(L"x y", CREATE_SUSPENDED);
-  PROCESS_INFORMATION ended = StartChild(L"");
-  ASSERT_EQ(::WaitForSingleObject(ended.hProcess, 20000), WAIT_OBJECT_0);
-  const core::TemporaryOwner self = platform::CurrentProcess();
+TEST_F(CopyEngine, StaleTemporariesAreRemovedThoseOfALiveWriterKept) {
   const std::wstring folder = start + L"\\a";
-  const std::wstring kept[] = {
-      TemporaryOf(OwnerOf(live.hProcess), folder),
-      TemporaryOf(self, folder),                   // this very run's own
-      folder + L"\\~QENFanlet-7a2b.tmp",           // not our exact form
-      folder + L"\\~QENFanlet-00001a2b-01dc6e2f12345678-00000003.tmp.keep",
+  MakeFolder(folder);
+  const std::wstring slot = folder + L"\\~QENFanlet-";
+  // Slot 0 is being written by another process: it holds the file open with no sharing, as
+  // the engine holds its own. Slots 1 (read-only) and 3 were left by runs that ended part-way.
+  const std::wstring live = slot + L"0.tmp";
+  const std::wstring stale[] = {slot + L"1.tmp", slot + L"3.tmp"};
+  const std::wstring others[] = {
+      slot + L"7a2b.tmp",  // not our exact form
+      slot + L"01.tmp",
+      slot + L"2.tmp.keep",
+      slot + L"00001a2b-01dc6e2f12345678-00000003.tmp",  // the form of earlier versions
   };
-  const std::wstring removed[] = {
-      TemporaryOf(OwnerOf(ended.hProcess), folder),
-      TemporaryOf({self.processId, self.processCreated - 1}, folder),  // the same id, an earlier process
-  };
-  for (const auto& path : kept) WriteBytes(path, "live");
-  for (const auto& path : removed) WriteBytes(path, "stale");
-  ASSERT_TRUE(::SetFileAttributesW(removed[1].c_str(), FILE_ATTRIBUTE_READONLY));
+  WriteBytes(live, "live");
+  for (const auto& path : stale) WriteBytes(path, "stale");
+  for (const auto& path : others) WriteBytes(path, "other");
+  ASSERT_TRUE(::SetFileAttributesW(stale[0].c_str(), FILE_ATTRIBUTE_READONLY));
+  PROCESS_INFORMATION writer = StartChild(L"hold \"" + live + L"\"");
+  ASSERT_TRUE(WaitFor([&] { return HeldElsewhere(live); }, std::chrono::seconds(20))) << "the child never held the file";
+
   EXPECT_EQ(RunWith(Options(), start), (Outcomes{{L"a", "copied"}}));
-  for (const auto& path : kept) EXPECT_EQ(ReadBytes(path), "live") << path;
-  for (const auto& path : removed) EXPECT_FALSE(ReadBytes(path)) << path;
   ExpectCopy(folder);
-  ::TerminateProcess(live.hProcess, 1);
-  for (auto* pi : {&live, &ended}) ::CloseHandle(pi->hProcess), ::CloseHandle(pi->hThread);
+  EXPECT_TRUE(HeldElsewhere(live)) << "the live writer's file is gone";
+  for (const auto& path : stale) EXPECT_FALSE(ReadBytes(path)) << path;
+  for (const auto& path : others) EXPECT_EQ(ReadBytes(path), "other") << path;
+
+  // Once its writer is gone, the same file is stale and the next run into the folder removes it.
+  ::TerminateProcess(writer.hProcess, 1);
+  ::WaitForSingleObject(writer.hProcess, 20000);
+  ::CloseHandle(writer.hProcess);
+  ::CloseHandle(writer.hThread);
+  EXPECT_EQ(RunWith(Options(true), start), (Outcomes{{L"a", "replaced"}}));
+  EXPECT_FALSE(ReadBytes(live));
+  EXPECT_TRUE(Temporaries(start).empty());
+  for (const auto& path : others) EXPECT_EQ(ReadBytes(path), "other") << path;
+}
+
+TEST_F(CopyEngine, AChosenFileUnderATemporaryNameIsNeverTakenForAStaleOne) {
+  // The chosen file sits in a target folder under slot 0's name: it is the copy's destination.
+  MakeFolder(start + L"\\a");
+  const std::wstring chosen = start + L"\\a\\~QENFanlet-0.tmp";
+  WriteBytes(chosen, content);
+  CopyOptions options = Options(true);
+  options.file = chosen;
+  EXPECT_EQ(RunWith(options, start), (Outcomes{{L"a", "same file"}}));
+  EXPECT_EQ(ReadBytes(chosen), content);
+  EXPECT_EQ(Entries(start + L"\\a"), std::vector<std::wstring>{L"~QENFanlet-0.tmp"});
 }
 
 TEST_F(CopyEngine, AProcessKilledPartWayLeavesNoPartialCopy) {
