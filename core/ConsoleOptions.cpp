@@ -12,14 +12,14 @@ namespace {
 enum class Id { Overwrite, Into, Create, Exclude, Profiles, FollowLinks, DryRun, From, Jobs, Retry, Wait, Report,
                 Json, Quiet, Version, Help };
 
-struct OptionSpec {
+struct OptionInfo {
   wchar_t shortName;  // 0: long form only
   const wchar_t* longName;
   bool takesValue;
   Id id;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {L'o', L"overwrite", false, Id::Overwrite},   {L'i', L"into", true, Id::Into},
     {0, L"create", false, Id::Create},            {L'x', L"exclude", true, Id::Exclude},
     {0, L"profiles", false, Id::Profiles},        {0, L"follow-links", false, Id::FollowLinks},
@@ -30,16 +30,16 @@ constexpr OptionSpec kOptions[] = {
     {L'V', L"version", false, Id::Version},       {L'h', L"help", false, Id::Help},
 };
 
-const OptionSpec* FindLong(std::wstring_view name) {
-  for (const auto& spec : kOptions) {
-    if (name == spec.longName) return &spec;
+const OptionInfo* FindLong(std::wstring_view name) {
+  for (const auto& option : kOptions) {
+    if (name == option.longName) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(wchar_t name) {
-  for (const auto& spec : kOptions) {
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionInfo* FindShort(wchar_t name) {
+  for (const auto& option : kOptions) {
+    if (option.shortName != 0 && option.shortName == name) return &option;
   }
   return nullptr;
 }
@@ -95,12 +95,12 @@ ParsedCommand Error(std::wstring text) {
   return result;
 }
 
-std::wstring Name(const OptionSpec& spec) { return std::wstring(L"--") + spec.longName; }
+std::wstring Name(const OptionInfo& option) { return std::wstring(L"--") + option.longName; }
 
 // Applies one option; an error text when its value is not acceptable.
-std::optional<std::wstring> Apply(const OptionSpec& spec, const std::wstring& value, ConsoleOptions& o,
+std::optional<std::wstring> Apply(const OptionInfo& option, const std::wstring& value, ConsoleOptions& o,
                                   ParsedCommand::Kind& kind) {
-  switch (spec.id) {
+  switch (option.id) {
     case Id::Overwrite: o.overwrite = true; break;
     case Id::Into: o.into = value; break;
     case Id::Create: o.createSubPath = true; break;
@@ -109,30 +109,30 @@ std::optional<std::wstring> Apply(const OptionSpec& spec, const std::wstring& va
     case Id::FollowLinks: o.followLinks = true; break;
     case Id::DryRun: o.dryRun = true; break;
     case Id::From:
-      if (value.empty()) return Name(spec) + L" needs a file name (or - for standard input)";
+      if (value.empty()) return Name(option) + L" needs a file name (or - for standard input)";
       o.fromLists.push_back(value);
       break;
     case Id::Jobs: {
       const auto n = WholeNumber(value, kMaxJobs);
-      if (!n || *n == 0) return Name(spec) + L" takes a number from 1 to " + std::to_wstring(kMaxJobs) + L", not '" + value + L"'";
+      if (!n || *n == 0) return Name(option) + L" takes a number from 1 to " + std::to_wstring(kMaxJobs) + L", not '" + value + L"'";
       o.jobs = static_cast<unsigned>(*n);
       break;
     }
     case Id::Retry: {
       const auto n = WholeNumber(value, 100000);
-      if (!n) return Name(spec) + L" takes a number of retries from 0 to 100000, not '" + value + L"'";
+      if (!n) return Name(option) + L" takes a number of retries from 0 to 100000, not '" + value + L"'";
       o.retries = static_cast<unsigned>(*n);
       break;
     }
     case Id::Wait: {
       const auto ms = Seconds(value);
-      if (!ms) return Name(spec) + L" takes seconds from 0 to 86400 (such as 2 or 0.5), not '" + value + L"'";
+      if (!ms) return Name(option) + L" takes seconds from 0 to 86400 (such as 2 or 0.5), not '" + value + L"'";
       o.wait = *ms;
       break;
     }
     case Id::Report: {
       const auto format = FormatByExtension(value);
-      if (!format) return Name(spec) + L" needs a file ending in .csv or .json, not '" + value + L"'";
+      if (!format) return Name(option) + L" needs a file ending in .csv or .json, not '" + value + L"'";
       o.report = value;
       o.reportFormat = *format;
       break;
@@ -172,46 +172,46 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
     if (arg == L"/?" || arg == L"-?") return ParsedCommand{ParsedCommand::Kind::Help, {}, {}};
 
     // The options named by this argument, each with its value.
-    std::vector<std::pair<const OptionSpec*, std::wstring>> named;
+    std::vector<std::pair<const OptionInfo*, std::wstring>> named;
     if (arg[1] == L'-') {
       const size_t eq = arg.find(L'=');
       const std::wstring name = arg.substr(2, eq == std::wstring::npos ? std::wstring::npos : eq - 2);
-      const OptionSpec* spec = FindLong(name);
-      if (!spec) return Error(L"unknown option '--" + name + L"'");
-      if (!spec->takesValue && eq != std::wstring::npos) return Error(Name(*spec) + L" takes no value");
+      const OptionInfo* option = FindLong(name);
+      if (!option) return Error(L"unknown option '--" + name + L"'");
+      if (!option->takesValue && eq != std::wstring::npos) return Error(Name(*option) + L" takes no value");
       std::wstring value;
-      if (spec->takesValue) {
+      if (option->takesValue) {
         if (eq != std::wstring::npos) {
           value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
           value = args[++i];
         } else {
-          return Error(Name(*spec) + L" needs a value");
+          return Error(Name(*option) + L" needs a value");
         }
       }
-      named.emplace_back(spec, value);
+      named.emplace_back(option, value);
     } else {
       for (size_t k = 1; k < arg.size(); ++k) {
-        const OptionSpec* spec = FindShort(arg[k]);
-        if (!spec) return Error(L"unknown option '-" + std::wstring(1, arg[k]) + L"'");
+        const OptionInfo* option = FindShort(arg[k]);
+        if (!option) return Error(L"unknown option '-" + std::wstring(1, arg[k]) + L"'");
         std::wstring value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
           if (k + 1 < arg.size()) {
             value = arg.substr(k + 1);
           } else if (i + 1 < args.size()) {
             value = args[++i];
           } else {
-            return Error(std::wstring(L"-") + spec->shortName + L" needs a value");
+            return Error(std::wstring(L"-") + option->shortName + L" needs a value");
           }
-          named.emplace_back(spec, value);
+          named.emplace_back(option, value);
           break;
         }
-        named.emplace_back(spec, value);
+        named.emplace_back(option, value);
       }
     }
-    for (const auto& [spec, value] : named) {
-      if (spec->id == Id::Profiles) profiles = true;
-      if (auto problem = Apply(*spec, value, o, result.kind)) return Error(*problem);
+    for (const auto& [option, value] : named) {
+      if (option->id == Id::Profiles) profiles = true;
+      if (auto problem = Apply(*option, value, o, result.kind)) return Error(*problem);
       // Help and version answer at once, whatever else the line holds.
       if (result.kind != ParsedCommand::Kind::Run) return ParsedCommand{result.kind, {}, {}};
     }
