@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "SampleFile.h"
+
 namespace {
 
 const wchar_t kFileName[] = L"payload.bin";
@@ -37,18 +39,7 @@ std::wstring Numbered(const std::wstring& folder, const wchar_t* prefix, int i) 
 }
 
 void MakeFile(const std::wstring& path, size_t bytes) {
-  HANDLE f = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) Fail(L"CreateFileW");
-  std::vector<char> block(1 << 16);
-  unsigned x = 12345;
-  for (size_t done = 0; done < bytes;) {
-    for (char& c : block) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
-    const DWORD n = static_cast<DWORD>(std::min(block.size(), bytes - done));
-    DWORD written = 0;
-    if (!::WriteFile(f, block.data(), n, &written, nullptr)) Fail(L"WriteFile");
-    done += n;
-  }
-  ::CloseHandle(f);
+  if (const wchar_t* failed = WriteSampleFile(path, bytes)) Fail(failed);
 }
 
 void MakeFolder(const std::wstring& path) {

@@ -26,6 +26,7 @@
 #include "engine/CopyRun.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
+#include "SampleFile.h"
 
 namespace {
 
@@ -50,18 +51,7 @@ void Make(const std::wstring& folder, int subfolders, size_t bytes) {
   for (int i = 0; i < subfolders; ++i) {
     if (!::CreateDirectoryW(Sub(folder, i).c_str(), nullptr)) Fail(L"CreateDirectoryW");
   }
-  HANDLE f = ::CreateFileW(Source(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (f == INVALID_HANDLE_VALUE) Fail(L"CreateFileW");
-  std::vector<char> block(1 << 16);
-  unsigned x = 12345;
-  for (size_t done = 0; done < bytes;) {
-    for (char& c : block) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
-    const DWORD n = static_cast<DWORD>(std::min(block.size(), bytes - done));
-    DWORD written = 0;
-    if (!::WriteFile(f, block.data(), n, &written, nullptr)) Fail(L"WriteFile");
-    done += n;
-  }
-  ::CloseHandle(f);
+  if (const wchar_t* failed = WriteSampleFile(Source(folder), bytes)) Fail(failed);
 }
 
 int CountSubfolders(const std::wstring& folder) {
