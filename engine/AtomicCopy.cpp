@@ -11,7 +11,8 @@
 namespace engine {
 
 namespace {
-constexpr DWORD kChunk = 1 << 20;
+// Writes of a large file are this big at most, so that a stop is seen soon.
+constexpr size_t kPiece = 8 << 20;
 
 bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
@@ -74,42 +75,66 @@ std::optional<CopyResult> AtomicCopy::Existing(const std::wstring& destination, 
   return std::nullopt;
 }
 
-DWORD AtomicCopy::WriteData(HANDLE file, std::vector<char>& buffer) const {
+DWORD AtomicCopy::WriteData(HANDLE file) const {
   if (source_.InMemory()) return WriteAll(file, source_.Bytes().data(), source_.Size());
-  buffer.resize(kChunk);
-  for (std::uint64_t at = 0; at < source_.Size();) {
-    if (stop_) return ERROR_CANCELLED;
-    DWORD got = 0;
-    if (const DWORD error = source_.ReadAt(at, buffer.data(), kChunk, got)) return error;
-    if (got == 0) return ERROR_HANDLE_EOF;  // the source shrank: not a whole copy
-    if (const DWORD error = WriteAll(file, buffer.data(), got)) return error;
-    at += got;
+  for (std::uint64_t at = 0; at < source_.Size(); at += SourceFile::kWindow) {
+    SourceFile::Window window;
+    if (const DWORD error = source_.Map(at, window)) return error;
+    for (size_t done = 0; done < window.size; done += kPiece) {
+      if (stop_) return ERROR_CANCELLED;
+      if (const DWORD error = WriteAll(file, window.data + done, std::min<size_t>(kPiece, window.size - done))) return error;
+    }
   }
   return 0;
 }
 
-CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite, std::vector<char>& buffer) {
+DWORD AtomicCopy::Prepare(TemporaryFile& temp, const std::wstring& folder) const {
+  if (const DWORD error = temp.Create(folder, stale_)) return error;
+  // The streams first: a file marked for deletion cannot be opened again to write them.
+  for (const NamedStream& stream : source_.Streams())
+    if (const DWORD error = streams_.Write(temp.Path(), stream)) return error;
+  if (const DWORD error = temp.Protect()) return error;
+  if (const DWORD error = WriteData(temp.Handle())) return error;
+  return temp.Finish(source_.Attributes(), source_.LastWrite());
+}
+
+CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   const std::wstring target = NativePath(destination);
   if (target.empty()) return {Outcome::Failed, ERROR_INVALID_NAME};
+  const std::wstring folder = FolderPart(destination);
   // A large copy is not written in vain: an existing entry decides first. A small one is
-  // written straight away, and the rename tells whether the name was free (one lookup less).
+  // written straight away, and publishing it tells whether the name was free (one lookup less).
   bool exists = false;
   if (!source_.InMemory() && ::GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES) {
     if (auto decided = Existing(destination, overwrite)) return *decided;
     exists = true;
   }
-  TemporaryFile temp;
-  if (const DWORD error = temp.Create(FolderPart(destination), stale_)) return {Outcome::Failed, error};
-  if (const DWORD error = WriteData(temp.Handle(), buffer)) return {Outcome::Failed, error};
-  for (const NamedStream& stream : source_.Streams())
-    if (const DWORD error = streams_.Write(temp.Path(), stream)) return {Outcome::Failed, error};
-  if (const DWORD error = temp.Finish(source_.Attributes(), source_.LastWrite())) return {Outcome::Failed, error};
+  // A new copy takes its name as a second link, the cheapest way; where the volume cannot link,
+  // it is renamed into place like a replacement, and the run remembers that.
+  bool linkRefused = false;
+  if (!exists && !linksRefused_) {
+    TemporaryFile temp(TemporaryFile::Kind::Linked);
+    if (const DWORD error = Prepare(temp, folder)) return {Outcome::Failed, error};
+    const DWORD error = temp.LinkTo(target);
+    if (!error) return {Outcome::Copied};
+    if (AlreadyExists(error)) {
+      // The name is taken: by the chosen file, by an earlier copy, or by an entry that appeared
+      // meanwhile. Without Overwrite it is kept, whatever it is.
+      if (auto decided = Existing(destination, overwrite)) return *decided;
+      exists = true;
+    } else {
+      linkRefused = true;
+    }
+  }
+  TemporaryFile temp(TemporaryFile::Kind::Renamed);
+  if (const DWORD error = Prepare(temp, folder)) return {Outcome::Failed, error};
   DWORD error = temp.RenameTo(target, exists);
-  if (!error) return {exists ? Outcome::Replaced : Outcome::Copied};
+  if (!error) {
+    if (linkRefused) linksRefused_ = true;
+    return {exists ? Outcome::Replaced : Outcome::Copied};
+  }
   if (exists) return {Outcome::Failed, ReplaceRefusal(destination, error)};
   if (!AlreadyExists(error)) return {Outcome::Failed, error};
-  // The name is taken: by the chosen file, by an earlier copy, or by an entry that appeared
-  // meanwhile. Without Overwrite it is kept, whatever it is.
   if (auto decided = Existing(destination, overwrite)) return *decided;
   error = temp.RenameTo(target, true);
   if (!error) return {Outcome::Replaced};

@@ -1,19 +1,19 @@
 #pragma once
-// One copy of the chosen file to one destination path: written under a temporary name beside
-// it and renamed into place, so the final name only ever holds the earlier entry or a whole
-// copy. An existing entry is replaced only when asked, and never when it is the chosen file.
+// One copy of the chosen file to one destination path: written whole under a temporary name
+// beside it, then given the final name (as a new link, or by a rename), so the final name only
+// ever holds the earlier entry or a whole copy. An existing entry is replaced only when asked, and never when it is the chosen file.
 #include <windows.h>
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "engine/Outcome.h"
 #include "engine/SourceFile.h"
 #include "engine/StaleTemporaries.h"
 #include "engine/StreamAccess.h"
+#include "engine/TemporaryFile.h"
 
 namespace engine {
 
@@ -27,20 +27,24 @@ class AtomicCopy {
   AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop);
 
   // Copied, Replaced, Kept, SameFile or Failed. A large copy in hand when a stop is asked is
-  // rolled back (Failed with ERROR_CANCELLED). `buffer` is the calling thread's own.
-  CopyResult Write(const std::wstring& destination, bool overwrite, std::vector<char>& buffer);
+  // rolled back (Failed with ERROR_CANCELLED). Any thread.
+  CopyResult Write(const std::wstring& destination, bool overwrite);
   // What Write would do, changing nothing.
   CopyResult Decide(const std::wstring& destination, bool overwrite) const;
 
  private:
   // What an existing entry at the destination decides: nothing when it may be replaced.
   std::optional<CopyResult> Existing(const std::wstring& destination, bool overwrite) const;
-  DWORD WriteData(HANDLE file, std::vector<char>& buffer) const;
+  // The whole copy under a temporary name in `folder`, ready to be published.
+  DWORD Prepare(TemporaryFile& temp, const std::wstring& folder) const;
+  DWORD WriteData(HANDLE file) const;
 
   const SourceFile& source_;
   StreamAccess& streams_;
   const std::atomic<bool>& stop_;
   StaleTemporaries stale_;
+  // A link was refused where a rename then worked: this run renames every copy into place.
+  std::atomic<bool> linksRefused_{false};
 };
 
 }  // namespace engine

@@ -59,7 +59,7 @@ class CopyRun::State {
   }
 
   // The whole work for one target folder: its outcome.
-  FolderResult Folder(const std::wstring& start, const std::wstring& folder, std::vector<char>& buffer) {
+  FolderResult Folder(const std::wstring& start, const std::wstring& folder) {
     FolderResult result{start, folder, {}, Outcome::Failed, 0};
     if (!options_.subPath.empty() && !segments_) {
       result.error = ERROR_BAD_PATHNAME;  // a sub-path that would lead out of the subfolder
@@ -87,7 +87,7 @@ class CopyRun::State {
     } else {
       if (options_.beforeCopy) options_.beforeCopy(result.destination);
       for (unsigned attempt = 0;; ++attempt) {
-        done = copy_.Write(result.destination, options_.overwrite, buffer);
+        done = copy_.Write(result.destination, options_.overwrite);
         if (done.outcome != Outcome::Failed || !IsSharingError(done.error) || attempt >= options_.retries || !Wait()) break;
       }
     }
@@ -179,7 +179,6 @@ void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::func
     sink(result);
   };
 
-  std::vector<char> buffer;  // the calling thread's copy buffer
   TaskQueue queue(jobs * 4);
   std::vector<std::thread> workers;
   std::exception_ptr failure;
@@ -187,11 +186,10 @@ void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::func
   if (jobs > 1) {
     for (unsigned i = 0; i < jobs; ++i) {
       workers.emplace_back([&] {
-        std::vector<char> own;
         try {
           while (auto task = queue.Pop()) {
             if (stop_) continue;
-            report(state_->Folder(task->start, task->folder, own));
+            report(state_->Folder(task->start, task->folder));
           }
         } catch (...) {
           std::lock_guard<std::mutex> lock(failureMutex);
@@ -229,7 +227,7 @@ void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::func
         } else if (state_->Excluded(name)) {
           report({start, folder, {}, Outcome::Excluded});
         } else if (jobs == 1) {
-          report(state_->Folder(start, folder, buffer));
+          report(state_->Folder(start, folder));
         } else {
           queue.Push({start, std::move(folder)});
         }

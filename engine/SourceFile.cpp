@@ -2,6 +2,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace engine {
@@ -36,28 +37,29 @@ DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
   inMemory_ = size_ <= kInMemoryLimit;
   if (inMemory_) {
     bytes_.resize(static_cast<size_t>(size_));
-    DWORD got = 0;
-    if (const DWORD error = ReadAt(0, bytes_.data(), static_cast<DWORD>(bytes_.size()), got)) return error;
-    if (got != bytes_.size()) return ERROR_HANDLE_EOF;
+    for (DWORD got = 0, n = 0; got < bytes_.size(); got += n) {
+      if (!::ReadFile(file_.get(), bytes_.data() + got, static_cast<DWORD>(bytes_.size()) - got, &n, nullptr)) return ::GetLastError();
+      if (n == 0) return ERROR_HANDLE_EOF;
+    }
+  } else {
+    mapping_.reset(::CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (!mapping_) return ::GetLastError();
+    first_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(std::min(size_, kWindow))));
+    if (!first_) return ::GetLastError();
   }
   streams_ = streams.Read(path);
   return 0;
 }
 
-DWORD SourceFile::ReadAt(std::uint64_t offset, char* into, DWORD size, DWORD& got) const {
-  got = 0;
-  while (got < size) {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset + got);
-    at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
-    DWORD n = 0;
-    if (!::ReadFile(file_.get(), into + got, size - got, &n, &at)) {
-      const DWORD error = ::GetLastError();
-      return error == ERROR_HANDLE_EOF ? 0 : error;
-    }
-    if (n == 0) break;
-    got += n;
+DWORD SourceFile::Map(std::uint64_t offset, Window& window) const {
+  window.size = static_cast<std::size_t>(std::min(size_ - offset, kWindow));
+  if (offset == 0) {
+    window.data = static_cast<const char*>(first_.get());
+    return 0;
   }
+  window.owned.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ, static_cast<DWORD>(offset >> 32), static_cast<DWORD>(offset), window.size));
+  if (!window.owned) return ::GetLastError();
+  window.data = static_cast<const char*>(window.owned.get());
   return 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The chosen file, opened once for the whole run: what every copy carries over is read here
-// once. A small file is held in memory; a large one is read from the one open handle, never
-// held whole.
+// once. A small file is held in memory; a larger one is never read into the program's memory:
+// its copies are written straight from a view of the open file, a window at a time.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,18 @@ namespace engine {
 
 class SourceFile {
  public:
-  // Files up to this size are read into memory once; larger ones are streamed.
+  // Files up to this size are read into memory once.
   static constexpr std::uint64_t kInMemoryLimit = 1 << 20;
+  // A larger file is seen through views of this size (a multiple of the platform's allocation
+  // granularity); the first stays for the run, later ones are made for the copy in hand.
+  static constexpr std::uint64_t kWindow = 64 << 20;
+
+  // Part of a larger file, mapped from the open file.
+  struct Window {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    platform::UniqueView owned;  // empty for the view held for the run
+  };
 
   // 0 when the file could be opened and read, else the platform's error code.
   DWORD Open(const std::wstring& path, StreamAccess& streams);
@@ -26,9 +37,10 @@ class SourceFile {
   FILETIME LastWrite() const { return lastWrite_; }
   bool InMemory() const { return inMemory_; }
   const std::string& Bytes() const { return bytes_; }
+  // The window of a larger file that begins at `offset`, a multiple of kWindow below Size()
+  // (any thread); 0 or the platform's error code.
+  DWORD Map(std::uint64_t offset, Window& window) const;
   const std::vector<NamedStream>& Streams() const { return streams_; }
-  // Reads up to `size` bytes at `offset` (any thread); 0 or the platform's error code.
-  DWORD ReadAt(std::uint64_t offset, char* into, DWORD size, DWORD& got) const;
   // Whether the open file is the chosen file itself (another name for it counts too).
   bool IsSameFile(HANDLE other) const;
 
@@ -41,6 +53,8 @@ class SourceFile {
   std::uint64_t index_ = 0;
   bool inMemory_ = false;
   std::string bytes_;
+  platform::UniqueMapping mapping_;
+  platform::UniqueView first_;
   std::vector<NamedStream> streams_;
 };
 

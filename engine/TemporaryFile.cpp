@@ -1,5 +1,7 @@
 #include "engine/TemporaryFile.h"
 
+#include <winternl.h>
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -13,16 +15,29 @@ bool SetDeleteOnClose(HANDLE file, bool remove) {
   FILE_DISPOSITION_INFO info{static_cast<BOOLEAN>(remove)};
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof(info));
 }
+
+// A rename and a new link take the same description of the new name.
+std::vector<unsigned char> NewName(const std::wstring& nativeTarget, bool replace) {
+  const size_t nameBytes = nativeTarget.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = replace;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, nativeTarget.data(), nameBytes);
+  return buffer;
+}
 }  // namespace
 
 TemporaryFile::~TemporaryFile() {
-  if (!file_ || renamed_) return;
+  if (!file_ || published_) return;
   if (readOnly_) {
     // A read-only file cannot be deleted: take the bit off first.
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     ::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof(basic));
   }
+  if (kind_ == Kind::Linked) return;  // deleted as the handle closes
   if (!SetDeleteOnClose(file_.get(), true)) {
     file_.reset();
     ::DeleteFileW(path_.c_str());
@@ -33,11 +48,12 @@ DWORD TemporaryFile::Create(const std::wstring& folder, const StaleTemporaries& 
   // Slots held by live writers are passed over; a bounded number, so a folder full of files
   // under our names that cannot be removed gives an error instead of a long search.
   constexpr std::uint32_t kSlots = 64;
+  const DWORD flags = kind_ == Kind::Linked ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE : FILE_ATTRIBUTE_NORMAL;
   bool swept = false;
   std::uint32_t slot = 0;
   for (int attempt = 0; slot < kSlots && attempt < 2 * static_cast<int>(kSlots); ++attempt) {
     path_ = folder + core::TemporaryName(slot);
-    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr));
     if (file_) break;
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
@@ -51,8 +67,11 @@ DWORD TemporaryFile::Create(const std::wstring& folder, const StaleTemporaries& 
       case StaleTemporaries::Probe::Kept: ++slot; break;
     }
   }
-  if (!file_) return ERROR_FILE_EXISTS;
-  if (!SetDeleteOnClose(file_.get(), true)) return ::GetLastError();
+  return file_ ? 0 : ERROR_FILE_EXISTS;
+}
+
+DWORD TemporaryFile::Protect() {
+  if (kind_ == Kind::Renamed && !SetDeleteOnClose(file_.get(), true)) return ::GetLastError();
   return 0;
 }
 
@@ -67,20 +86,27 @@ DWORD TemporaryFile::Finish(DWORD attributes, const FILETIME& lastWrite) {
   readOnly_ = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
   // Kept from here on; the rename follows at once, so a process ended in between is the only
   // way a temporary file stays behind (a later run removes it).
-  if (!SetDeleteOnClose(file_.get(), false)) return ::GetLastError();
+  if (kind_ == Kind::Renamed && !SetDeleteOnClose(file_.get(), false)) return ::GetLastError();
+  return 0;
+}
+
+DWORD TemporaryFile::LinkTo(const std::wstring& nativeTarget) {
+  // Never asked to replace: where the platform cannot make the link, it may already have
+  // removed what it was to replace.
+  std::vector<unsigned char> info = NewName(nativeTarget, false);
+  IO_STATUS_BLOCK io{};
+  constexpr auto kFileLinkInformation = static_cast<FILE_INFORMATION_CLASS>(11);
+  const NTSTATUS status = ::NtSetInformationFile(file_.get(), &io, info.data(), static_cast<ULONG>(info.size()), kFileLinkInformation);
+  if (status < 0) return ::RtlNtStatusToDosError(status);
+  published_ = true;
+  file_.reset();
   return 0;
 }
 
 DWORD TemporaryFile::RenameTo(const std::wstring& nativeTarget, bool replace) {
-  const size_t nameBytes = nativeTarget.size() * sizeof(wchar_t);
-  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = replace;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(nameBytes);
-  std::memcpy(info->FileName, nativeTarget.data(), nameBytes);
-  if (!::SetFileInformationByHandle(file_.get(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) return ::GetLastError();
-  renamed_ = true;
+  std::vector<unsigned char> info = NewName(nativeTarget, replace);
+  if (!::SetFileInformationByHandle(file_.get(), FileRenameInfo, info.data(), static_cast<DWORD>(info.size()))) return ::GetLastError();
+  published_ = true;
   file_.reset();
   return 0;
 }

@@ -42,13 +42,21 @@ struct FindCloser {
   static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
   static void Close(HANDLE h) { ::FindClose(h); }
 };
-struct ProcessCloser {
+// Handles whose empty value is null: processes, file mappings.
+struct NullableCloser {
   static HANDLE Invalid() { return nullptr; }
   static void Close(HANDLE h) { ::CloseHandle(h); }
 };
 
+struct ViewCloser {
+  static const void* Invalid() { return nullptr; }
+  static void Close(const void* view) { ::UnmapViewOfFile(view); }
+};
+
 using UniqueFile = Unique<HANDLE, FileCloser>;
 using UniqueFind = Unique<HANDLE, FindCloser>;
-using UniqueProcess = Unique<HANDLE, ProcessCloser>;
+using UniqueProcess = Unique<HANDLE, NullableCloser>;
+using UniqueMapping = Unique<HANDLE, NullableCloser>;
+using UniqueView = Unique<const void*, ViewCloser>;
 
 }  // namespace platform
