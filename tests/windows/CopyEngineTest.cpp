@@ -515,4 +515,28 @@ TEST_F(CopyEngine, AFullDiskLeavesNoPartialCopy) {
   RemoveTree(full);
 }
 
+TEST_F(CopyEngine, AVolumeWithoutHardLinksGetsItsCopiesByRename) {
+  // exFAT, as on a USB stick, keeps one name per file: a new copy cannot take its name as a
+  // second link and is renamed into place instead.
+  if (!(Attributes(L"R:\\") & FILE_ATTRIBUTE_DIRECTORY) || Attributes(L"R:\\") == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "no exFAT file system as drive R: (it needs root, a loop device and FUSE; see support/engine-fixture)";
+  const std::wstring stick = L"R:\\start";
+  const struct { const char* what; size_t size; } sources[] = {{"in memory", 5000}, {"from a view", 3u << 20}};
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.what);
+    RemoveTree(stick);
+    MakeFolder(stick);
+    for (const wchar_t* name : {L"a", L"b", L"old"}) MakeFolder(stick + L"\\" + name);
+    WriteBytes(stick + L"\\old\\" + kFile, "earlier");
+    const std::string bytes = SomeBytes(16, s.size);
+    WriteBytes(source, bytes);
+    EXPECT_EQ(RunWith(Options(true), stick), (Outcomes{{L"a", "copied"}, {L"b", "copied"}, {L"old", "replaced"}}));
+    for (const wchar_t* name : {L"a", L"b", L"old"}) {
+      EXPECT_TRUE(ReadBytes(stick + L"\\" + name + L"\\" + kFile) == bytes) << name;
+      EXPECT_EQ(Entries(stick + L"\\" + name), std::vector<std::wstring>{kFile}) << name;
+    }
+  }
+  RemoveTree(stick);
+}
+
 }  // namespace
