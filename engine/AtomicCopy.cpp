@@ -59,20 +59,23 @@ std::wstring FolderPart(const std::wstring& path) {
 AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop)
     : source_(source), streams_(streams), stop_(stop), stale_(source) {}
 
-std::optional<CopyResult> AtomicCopy::Existing(const std::wstring& destination, bool overwrite) const {
+CopyResult AtomicCopy::Existing(const std::wstring& destination, bool overwrite) const {
   // The entry itself, not what a link at that name points to.
   platform::UniqueFile entry(::CreateFileW(destination.c_str(), FILE_READ_ATTRIBUTES,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!entry) return CopyResult{Outcome::Failed, ::GetLastError()};
-  if (source_.IsSameFile(entry.get())) return CopyResult{Outcome::SameFile};
-  if (!overwrite) return CopyResult{Outcome::Kept};
+  if (!entry) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {Outcome::Copied};
+    return {Outcome::Failed, error};
+  }
+  if (source_.IsSameFile(entry.get())) return {Outcome::SameFile};
+  if (!overwrite) return {Outcome::Kept};
   FILE_BASIC_INFO basic{};
-  if (!::GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof(basic)))
-    return CopyResult{Outcome::Failed, ::GetLastError()};
+  if (!::GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof(basic))) return {Outcome::Failed, ::GetLastError()};
   // What the platform's copy refuses to overwrite (read-only, a folder, hidden or system) stays.
-  if (core::KeepsExistingEntry(basic.FileAttributes, source_.Attributes())) return CopyResult{Outcome::Failed, ERROR_ACCESS_DENIED};
-  return std::nullopt;
+  if (core::KeepsExistingEntry(basic.FileAttributes, source_.Attributes())) return {Outcome::Failed, ERROR_ACCESS_DENIED};
+  return {Outcome::Replaced};
 }
 
 DWORD AtomicCopy::WriteData(HANDLE file) const {
@@ -98,57 +101,81 @@ DWORD AtomicCopy::Prepare(TemporaryFile& temp, const std::wstring& folder) const
   return temp.Finish(source_.Attributes(), source_.LastWrite());
 }
 
+bool AtomicCopy::LinksWork(TemporaryFile& temp, const std::wstring& nativeFolder) {
+  Links known = links_;
+  if (known == Links::Unknown) {
+    known = temp.CanLink(nativeFolder) ? Links::Work : Links::Refused;
+    links_ = known;
+  }
+  return known == Links::Work;
+}
+
 CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   const std::wstring target = NativePath(destination);
   if (target.empty()) return {Outcome::Failed, ERROR_INVALID_NAME};
   const std::wstring folder = FolderPart(destination);
-  // A large copy is not written in vain: an existing entry decides first. A small one is
-  // written straight away, and publishing it tells whether the name was free (one lookup less).
+  const std::wstring nativeFolder = FolderPart(target);
+  // Whether the name is taken decides first when a copy would be written in vain (a large one)
+  // or when the last destination was taken too (a run over earlier copies). Otherwise the copy
+  // is written straight away, and publishing it tells whether the name was free (one lookup less).
   bool exists = false;
-  if (!source_.InMemory() && ::GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    if (auto decided = Existing(destination, overwrite)) return *decided;
-    exists = true;
+  if (!source_.InMemory() || namesTaken_) {
+    const CopyResult entry = Existing(destination, overwrite);
+    namesTaken_ = entry.outcome != Outcome::Copied;
+    if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
+    exists = entry.outcome == Outcome::Replaced;
   }
-  // A new copy takes its name as a second link, the cheapest way; where the volume cannot link,
-  // it is renamed into place like a replacement, and the run remembers that.
+  // The copy takes its name as a second link, the cheapest way. Where the volume cannot link,
+  // it is renamed into place, and the run remembers that.
   bool linkRefused = false;
-  if (!exists && !linksRefused_) {
+  if (links_ != Links::Refused) {
     TemporaryFile temp(TemporaryFile::Kind::Linked);
     if (const DWORD error = Prepare(temp, folder)) return {Outcome::Failed, error};
-    const DWORD error = temp.LinkTo(target);
-    if (!error) return {Outcome::Copied};
-    if (AlreadyExists(error)) {
-      // The name is taken: by the chosen file, by an earlier copy, or by an entry that appeared
-      // meanwhile. Without Overwrite it is kept, whatever it is.
-      if (auto decided = Existing(destination, overwrite)) return *decided;
-      exists = true;
-    } else {
+    // Replacing by a link is asked only where links are known to work: a platform that cannot
+    // link may remove the entry it was to replace before it fails.
+    while (!exists || LinksWork(temp, nativeFolder)) {
+      const DWORD error = temp.LinkTo(target, exists);
+      if (!error) {
+        links_ = Links::Work;
+        namesTaken_ = exists;
+        return {exists ? Outcome::Replaced : Outcome::Copied};
+      }
+      if (!exists && AlreadyExists(error)) {
+        // The name is taken: by the chosen file, by an earlier copy, or by an entry that
+        // appeared meanwhile. Without Overwrite it is kept, whatever it is.
+        namesTaken_ = true;
+        const CopyResult entry = Existing(destination, overwrite);
+        if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
+        exists = true;  // replaced; also when it went meanwhile, which a replacement copes with
+        continue;
+      }
+      // An entry held or protected refuses to be replaced, and stays. Any other failure, or an
+      // entry gone (removed by a platform that then could not link), and the copy is renamed
+      // into place instead.
+      const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+      if (exists && refused && ::GetFileAttributesW(destination.c_str()) != INVALID_FILE_ATTRIBUTES)
+        return {Outcome::Failed, ReplaceRefusal(destination, error)};
       linkRefused = true;
+      break;
     }
   }
   TemporaryFile temp(TemporaryFile::Kind::Renamed);
   if (const DWORD error = Prepare(temp, folder)) return {Outcome::Failed, error};
   DWORD error = temp.RenameTo(target, exists);
   if (!error) {
-    if (linkRefused) linksRefused_ = true;
+    if (linkRefused) links_ = Links::Refused;
     return {exists ? Outcome::Replaced : Outcome::Copied};
   }
   if (exists) return {Outcome::Failed, ReplaceRefusal(destination, error)};
   if (!AlreadyExists(error)) return {Outcome::Failed, error};
-  if (auto decided = Existing(destination, overwrite)) return *decided;
+  namesTaken_ = true;
+  const CopyResult entry = Existing(destination, overwrite);
+  if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
   error = temp.RenameTo(target, true);
   if (!error) return {Outcome::Replaced};
   return {Outcome::Failed, ReplaceRefusal(destination, error)};
 }
 
-CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const {
-  if (::GetFileAttributesW(destination.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {Outcome::Copied};
-    return {Outcome::Failed, error};
-  }
-  if (auto decided = Existing(destination, overwrite)) return *decided;
-  return {Outcome::Replaced};
-}
+CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const { return Existing(destination, overwrite); }
 
 }  // namespace engine

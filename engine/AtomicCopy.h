@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "engine/Outcome.h"
@@ -33,8 +32,9 @@ class AtomicCopy {
   CopyResult Decide(const std::wstring& destination, bool overwrite) const;
 
  private:
-  // What an existing entry at the destination decides: nothing when it may be replaced.
-  std::optional<CopyResult> Existing(const std::wstring& destination, bool overwrite) const;
+  // What the entry at the destination decides: Copied when there is none, Replaced when it may
+  // be replaced, else its own outcome.
+  CopyResult Existing(const std::wstring& destination, bool overwrite) const;
   // The whole copy under a temporary name in `folder`, ready to be published.
   DWORD Prepare(TemporaryFile& temp, const std::wstring& folder) const;
   DWORD WriteData(HANDLE file) const;
@@ -43,8 +43,14 @@ class AtomicCopy {
   StreamAccess& streams_;
   const std::atomic<bool>& stop_;
   StaleTemporaries stale_;
-  // A link was refused where a rename then worked: this run renames every copy into place.
-  std::atomic<bool> linksRefused_{false};
+  // Whether the volume gives a file a second name: learnt from the first copy that links, or
+  // from a trial before the first replacement; refused where a rename then worked. A run over
+  // several volumes (links followed) learns it once, on the first.
+  enum class Links { Unknown, Work, Refused };
+  bool LinksWork(TemporaryFile& temp, const std::wstring& nativeFolder);
+  std::atomic<Links> links_{Links::Unknown};
+  // The last destination's name was taken: the next one is looked up before it is written.
+  std::atomic<bool> namesTaken_{false};
 };
 
 }  // namespace engine

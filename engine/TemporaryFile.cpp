@@ -49,11 +49,13 @@ DWORD TemporaryFile::Create(const std::wstring& folder, const StaleTemporaries& 
   // under our names that cannot be removed gives an error instead of a long search.
   constexpr std::uint32_t kSlots = 64;
   const DWORD flags = kind_ == Kind::Linked ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE : FILE_ATTRIBUTE_NORMAL;
+  // A linked file lets its second name be removed (CanLink); nobody may read or write it.
+  const DWORD share = kind_ == Kind::Linked ? FILE_SHARE_DELETE : 0;
   bool swept = false;
   std::uint32_t slot = 0;
   for (int attempt = 0; slot < kSlots && attempt < 2 * static_cast<int>(kSlots); ++attempt) {
     path_ = folder + core::TemporaryName(slot);
-    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr));
+    file_.reset(::CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, share, nullptr, CREATE_NEW, flags, nullptr));
     if (file_) break;
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
@@ -90,17 +92,35 @@ DWORD TemporaryFile::Finish(DWORD attributes, const FILETIME& lastWrite) {
   return 0;
 }
 
-DWORD TemporaryFile::LinkTo(const std::wstring& nativeTarget) {
-  // Never asked to replace: where the platform cannot make the link, it may already have
-  // removed what it was to replace.
-  std::vector<unsigned char> info = NewName(nativeTarget, false);
+DWORD TemporaryFile::AddName(const std::wstring& nativeName, bool replace) {
+  std::vector<unsigned char> info = NewName(nativeName, replace);
   IO_STATUS_BLOCK io{};
   constexpr auto kFileLinkInformation = static_cast<FILE_INFORMATION_CLASS>(11);
   const NTSTATUS status = ::NtSetInformationFile(file_.get(), &io, info.data(), static_cast<ULONG>(info.size()), kFileLinkInformation);
-  if (status < 0) return ::RtlNtStatusToDosError(status);
+  return status < 0 ? ::RtlNtStatusToDosError(status) : 0;
+}
+
+DWORD TemporaryFile::LinkTo(const std::wstring& nativeTarget, bool replace) {
+  if (const DWORD error = AddName(nativeTarget, replace)) return error;
   published_ = true;
   file_.reset();
   return 0;
+}
+
+bool TemporaryFile::CanLink(const std::wstring& nativeFolder) {
+  const std::wstring folder = path_.substr(0, path_.find_last_of(L"\\/") + 1);
+  for (std::uint32_t slot = 0; slot < 64; ++slot) {
+    const std::wstring name = core::TemporaryName(slot);
+    if (folder + name == path_) continue;
+    const DWORD error = AddName(nativeFolder + name, false);
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
+    if (error) return false;
+    // The second name goes as it closes; a process ended before that leaves a stale one.
+    platform::UniqueFile second(::CreateFileW((folder + name).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return true;
+  }
+  return false;
 }
 
 DWORD TemporaryFile::RenameTo(const std::wstring& nativeTarget, bool replace) {

@@ -1,14 +1,13 @@
 #pragma once
 // A new file under a temporary name of the program's own, beside the copy's final name. It is
-// held open with no sharing for its whole life (that is what tells it from a stale one), and is
-// removed when it is closed unless it has been renamed into place, so a process that ends
-// part-way leaves none behind.
+// held open for its whole life so that nobody else can open it to read or write (that is what
+// tells it from a stale one), and is removed when it is closed unless it has been published, so
+// a process that ends part-way leaves none behind.
 //
-// Two kinds. One opened to be deleted on close, published by adding the final name as a second
-// link: no request sets or clears a deletion mark, and the temporary name goes when the file is
-// closed. It can only take a name that is free. The other is marked for deletion once opened,
-// unmarked when complete and renamed into place, which can also replace an existing entry; it
-// serves replacements and volumes that keep one name per file.
+// Two kinds. One opened to be deleted on close, published by giving the file its final name as
+// a second link: no request sets or clears a deletion mark, and the temporary name goes when the
+// file is closed. The other is marked for deletion once opened, unmarked when complete and
+// renamed into place; it serves volumes that keep one name per file.
 #include <windows.h>
 
 #include <string>
@@ -41,14 +40,21 @@ class TemporaryFile {
   // The data is complete: the file takes these attributes and last-write time, and a Renamed
   // one is no longer deleted on close. 0 or the platform's error code.
   DWORD Finish(DWORD attributes, const FILETIME& lastWrite);
-  // Linked: gives the file the free name `nativeTarget` (the "\??\" form); the temporary name
-  // goes at once. ERROR_ALREADY_EXISTS when the name is taken, which is then left untouched.
-  DWORD LinkTo(const std::wstring& nativeTarget);
+  // Linked: gives the file the name `nativeTarget` (the "\??\" form), replacing an existing
+  // entry only when asked; the temporary name goes at once. Without `replace`, a taken name
+  // gives ERROR_ALREADY_EXISTS and is left untouched. With it, a platform that cannot link may
+  // already have removed the entry when it fails: ask CanLink first.
+  DWORD LinkTo(const std::wstring& nativeTarget, bool replace);
+  // Linked: whether this file's volume gives a file a second name, tried with a free temporary
+  // name in `nativeFolder` (the "\??\" form, ending in a separator) and removed again.
+  bool CanLink(const std::wstring& nativeFolder);
   // Renamed: renames the file to `nativeTarget` by its handle, replacing an existing entry only
   // when asked.
   DWORD RenameTo(const std::wstring& nativeTarget, bool replace);
 
  private:
+  DWORD AddName(const std::wstring& nativeName, bool replace);
+
   const Kind kind_;
   platform::UniqueFile file_;
   std::wstring path_;

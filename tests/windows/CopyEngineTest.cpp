@@ -536,6 +536,21 @@ TEST_F(CopyEngine, AVolumeWithoutHardLinksGetsItsCopiesByRename) {
       EXPECT_EQ(Entries(stick + L"\\" + name), std::vector<std::wstring>{kFile}) << name;
     }
   }
+  // Links learnt to work on another volume earlier in the run: a platform that cannot link may
+  // remove the entry it was to replace before it fails, and the copy still takes its place.
+  MakeFolder(start + L"\\first");
+  WriteBytes(stick + L"\\old\\" + kFile, "earlier");
+  const std::string bytes = SomeBytes(17, 5000);
+  WriteBytes(source, bytes);
+  CopyRun run(Options(true));
+  std::map<std::wstring, std::string> got;
+  run.Run({start, stick}, [&](const FolderResult& r) { got[r.folder] = Describe(r); });
+  EXPECT_EQ(got, (std::map<std::wstring, std::string>{{start + L"\\first", "copied"},
+                                                      {stick + L"\\a", "replaced"},
+                                                      {stick + L"\\b", "replaced"},
+                                                      {stick + L"\\old", "replaced"}}));
+  for (const wchar_t* name : {L"a", L"b", L"old"}) EXPECT_TRUE(ReadBytes(stick + L"\\" + name + L"\\" + kFile) == bytes) << name;
+  EXPECT_TRUE(Temporaries(stick).empty());
   RemoveTree(stick);
 }
 
