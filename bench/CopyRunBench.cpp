@@ -211,6 +211,10 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   for (int r = 0; r < repeats; ++r) {
     for (size_t k = 0; k < replacing.size(); ++k) {
       Method& m = *replacing[(k + r) % replacing.size()];
+      // Each replaces copies made the same way, the platform's: a file just rewritten in place
+      // (as the overwrite loop leaves them) is dearer for the next method to replace, whatever it is.
+      RemoveCopies(folder, subfolders);
+      PlainLoop(folder, TRUE);
       m.replace.push_back(Seconds(m.work));
       if (!AllCopied(folder, subfolders, bytes)) {
         fprintf(stderr, "copy_run_bench: %s lost a copy while replacing\n", m.name);
