@@ -16,6 +16,10 @@ constexpr size_t kPiece = 8 << 20;
 
 bool AlreadyExists(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
+// Whether what the entry at the destination says ends the copy there (kept, the chosen file
+// itself, refused), rather than letting it go ahead as a new copy or a replacement.
+bool Decided(const CopyResult& entry) { return entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced; }
+
 // Writes all of it: a short write is followed by another, which then gives the platform's reason
 // (a full disk shows as a short write first).
 DWORD WriteAll(HANDLE file, const char* data, std::uint64_t size) {
@@ -122,7 +126,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   if (!source_.InMemory() || namesTaken_) {
     const CopyResult entry = Existing(destination, overwrite);
     namesTaken_ = entry.outcome != Outcome::Copied;
-    if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
+    if (Decided(entry)) return entry;
     exists = entry.outcome == Outcome::Replaced;
   }
   // The copy takes its name as a second link, the cheapest way. Where the volume cannot link,
@@ -145,7 +149,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
         // appeared meanwhile. Without Overwrite it is kept, whatever it is.
         namesTaken_ = true;
         const CopyResult entry = Existing(destination, overwrite);
-        if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
+        if (Decided(entry)) return entry;
         exists = true;  // replaced; also when it went meanwhile, which a replacement copes with
         continue;
       }
@@ -170,7 +174,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   if (!AlreadyExists(error)) return {Outcome::Failed, error};
   namesTaken_ = true;
   const CopyResult entry = Existing(destination, overwrite);
-  if (entry.outcome != Outcome::Copied && entry.outcome != Outcome::Replaced) return entry;
+  if (Decided(entry)) return entry;
   error = temp.RenameTo(target, true);
   if (!error) return {Outcome::Replaced};
   return {Outcome::Failed, ReplaceRefusal(destination, error)};

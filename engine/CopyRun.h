@@ -1,7 +1,7 @@
 #pragma once
 // One run of the copy: the chosen file into every first-level subfolder of one or more start
 // folders, with one outcome reported for every entry considered. A new copy is written under a
-// temporary name of the program's own and renamed into place, so no partial file ever stands
+// temporary name of the program's own and given its name only when whole, so no partial file ever stands
 // under the final name, however the run ends.
 #include <atomic>
 #include <chrono>

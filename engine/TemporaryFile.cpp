@@ -45,9 +45,6 @@ TemporaryFile::~TemporaryFile() {
 }
 
 DWORD TemporaryFile::Create(const std::wstring& folder, const StaleTemporaries& stale) {
-  // Slots held by live writers are passed over; a bounded number, so a folder full of files
-  // under our names that cannot be removed gives an error instead of a long search.
-  constexpr std::uint32_t kSlots = 64;
   const DWORD flags = kind_ == Kind::Linked ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE : FILE_ATTRIBUTE_NORMAL;
   // A linked file lets its second name be removed (CanLink); nobody may read or write it.
   const DWORD share = kind_ == Kind::Linked ? FILE_SHARE_DELETE : 0;
@@ -109,7 +106,7 @@ DWORD TemporaryFile::LinkTo(const std::wstring& nativeTarget, bool replace) {
 
 bool TemporaryFile::CanLink(const std::wstring& nativeFolder) {
   const std::wstring folder = path_.substr(0, path_.find_last_of(L"\\/") + 1);
-  for (std::uint32_t slot = 0; slot < 64; ++slot) {
+  for (std::uint32_t slot = 0; slot < kSlots; ++slot) {
     const std::wstring name = core::TemporaryName(slot);
     if (folder + name == path_) continue;
     const DWORD error = AddName(nativeFolder + name, false);

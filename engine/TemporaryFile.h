@@ -10,6 +10,7 @@
 // renamed into place; it serves volumes that keep one name per file.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "engine/StaleTemporaries.h"
@@ -53,6 +54,10 @@ class TemporaryFile {
   DWORD RenameTo(const std::wstring& nativeTarget, bool replace);
 
  private:
+  // Slots held by live writers are passed over; a bounded number, so a folder full of files
+  // under our names that cannot be removed gives an error instead of a long search.
+  static constexpr std::uint32_t kSlots = 64;
+
   DWORD AddName(const std::wstring& nativeName, bool replace);
 
   const Kind kind_;
