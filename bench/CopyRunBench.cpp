@@ -178,6 +178,7 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
       {"engine, Overwrite on", true, [&] { EngineRun(folder, true); }, {}, {}},
       {"engine, Overwrite off", false, [&] { EngineRun(folder, false); }, {}, {}},
       {"engine, Overwrite on, 2 jobs", true, [&] { EngineRun(folder, true, 2); }, {}, {}},
+      {"engine, Overwrite on, 4 jobs", true, [&] { EngineRun(folder, true, 4); }, {}, {}},
   };
   if (const wchar_t* skip = _wgetenv(L"FANLET_BENCH_NO_SHELL"); skip && *skip) {
     // The shell's loop is slow and says little about the engine: left out on request.
