@@ -7,6 +7,13 @@ namespace ui {
 
 TForm::TForm(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) { SetVisible(false); }
 
+TForm::~TForm() {
+  // Normally BeforeDestruction has freed them; when a form's building failed half-way, they go
+  // here, while the form is still a form that they may speak to as they go (the title strip
+  // stops following it).
+  DestroyComponents();
+}
+
 void TForm::GetCreateParams(CreateParams& params) {
   params.className = nullptr;
   // Borderless: the frame and title strip are drawn by the window itself.

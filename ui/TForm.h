@@ -26,6 +26,7 @@ constexpr UINT ssCtrl = 4;
 class TForm : public TWinControl {
  public:
   TForm(TComponent* owner, std::wstring name);
+  ~TForm() override;
 
   void SetCaption(std::wstring caption) override;
 

@@ -19,7 +19,9 @@ const WindowClass kControlClass{L"QENFanletWindow", CS_DBLCLKS};
 TWinControl::TWinControl(TComponent* owner, std::wstring name) : TControl(owner, std::move(name)) {}
 
 TWinControl::~TWinControl() {
-  // Normally BeforeDestruction has done all this; not when a constructor failed half-way.
+  // Normally BeforeDestruction has done all this; not when a constructor failed half-way. Owned
+  // components go first, while this is whole for them.
+  DestroyComponents();
   for (TControl* c : controls_) c->parent_ = nullptr;
   DestroyHandle();
 }

@@ -310,6 +310,22 @@ TEST_F(Application, FreeingTheMainWindowHidesItThenRunsOnDestroyWithEveryValueTh
   EXPECT_EQ(ui::Application->MainForm(), nullptr);
 }
 
+// Notes, as it is freed, whether its owner is still a whole form: a component torn down after
+// the owner's form part is gone (its title strip, say) would reach into freed parts.
+class TOwnerProbe : public ui::TComponent {
+ public:
+  using ui::TComponent::TComponent;
+  static inline int freed = 0;
+  static inline bool ownerWasForm = false;
+
+ protected:
+  void BeforeDestruction() override {
+    ++freed;
+    ownerWasForm = dynamic_cast<ui::TForm*>(Owner()) != nullptr;
+    ui::TComponent::BeforeDestruction();
+  }
+};
+
 // The main window whose building fails after its whole layout exists.
 class TFailingMain : public TfrmFanletMain {
  public:
@@ -317,6 +333,7 @@ class TFailingMain : public TfrmFanletMain {
   static inline bool variableWasSet = false;
   explicit TFailingMain(ui::TComponent* owner) : TfrmFanletMain(owner) {
     variableWasSet = variable && *variable == this;
+    ui::TComponent::Create<TOwnerProbe>(*this);
     throw ui::EInvalidOperation(L"Layout cannot be loaded");
   }
 };
@@ -335,6 +352,9 @@ TEST_F(Application, AFormWhoseBuildingFailsLeavesNothingBehindAndItsVariableNull
   EXPECT_EQ(ui::Application->MainForm(), nullptr);
   EXPECT_EQ(ui::Application->Components().size(), componentsBefore);
   EXPECT_EQ(ThreadWindows().size(), windowsBefore);
+  // Its components, the title strip among them, were freed while it was still a form.
+  EXPECT_EQ(TOwnerProbe::freed, 1);
+  EXPECT_TRUE(TOwnerProbe::ownerWasForm);
 }
 
 // The loop itself: these come last, because once the loop has taken its quit message the
