@@ -1,7 +1,8 @@
 #pragma once
 // The names of the program's own temporary files: numbered slots per folder, "~QENFanlet-0.tmp",
-// "~QENFanlet-1.tmp", ... A writer holds its temporary file open exclusively for the file's
-// whole life, so a name that can be opened exclusively belongs to no live writer and is stale.
+// "~QENFanlet-1.tmp", ... A writer holds its temporary file open for the file's whole life,
+// sharing neither reading nor writing, so a name that can be opened exclusively belongs to no
+// live writer and is stale.
 #include <cstdint>
 #include <optional>
 #include <string>
