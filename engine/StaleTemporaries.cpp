@@ -20,14 +20,23 @@ StaleTemporaries::Probe StaleTemporaries::Remove(const std::wstring& path) const
   if (!::GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof(basic))) return Probe::Kept;
   if (basic.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return Probe::Kept;
   if (source_.IsSameFile(file.get())) return Probe::Kept;
-  if (basic.FileAttributes & FILE_ATTRIBUTE_READONLY) {
+  const bool readOnly = basic.FileAttributes & FILE_ATTRIBUTE_READONLY;
+  if (readOnly) {
     // A read-only file cannot be deleted: take the bit off first (zero times stay as they are).
     FILE_BASIC_INFO normal{};
     normal.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     ::SetFileInformationByHandle(file.get(), FileBasicInfo, &normal, sizeof(normal));
   }
   FILE_DISPOSITION_INFO remove{TRUE};
-  return ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &remove, sizeof(remove)) ? Probe::Removed : Probe::Kept;
+  const bool removed = ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &remove, sizeof(remove));
+  if (readOnly) {
+    // Only this name goes: a file with other names (a copy that was published by a link) keeps
+    // its attributes, which all its names share.
+    FILE_BASIC_INFO restore{};
+    restore.FileAttributes = basic.FileAttributes;
+    ::SetFileInformationByHandle(file.get(), FileBasicInfo, &restore, sizeof(restore));
+  }
+  return removed ? Probe::Removed : Probe::Kept;
 }
 
 void StaleTemporaries::Sweep(const std::wstring& folder) const {

@@ -406,6 +406,12 @@ TEST_F(CopyEngine, StaleTemporariesAreRemovedThoseOfALiveWriterKept) {
   for (const auto& path : stale) WriteBytes(path, "stale");
   for (const auto& path : others) WriteBytes(path, "other");
   ASSERT_TRUE(::SetFileAttributesW(stale[0].c_str(), FILE_ATTRIBUTE_READONLY));
+  // Slot 2 is a second name of a read-only file elsewhere (a copy published by a link whose
+  // temporary name outlived its writer): only the name goes, the file keeps its attributes.
+  const std::wstring linkedFile = tree / L"linked.bin";
+  WriteBytes(linkedFile, "linked");
+  ASSERT_TRUE(::SetFileAttributesW(linkedFile.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(::CreateHardLinkW((slot + L"2.tmp").c_str(), linkedFile.c_str(), nullptr));
   PROCESS_INFORMATION writer = StartChild(L"hold \"" + live + L"\"");
   ASSERT_TRUE(WaitFor([&] { return HeldElsewhere(live); }, std::chrono::seconds(20))) << "the child never held the file";
 
@@ -414,6 +420,10 @@ TEST_F(CopyEngine, StaleTemporariesAreRemovedThoseOfALiveWriterKept) {
   EXPECT_TRUE(HeldElsewhere(live)) << "the live writer's file is gone";
   for (const auto& path : stale) EXPECT_FALSE(ReadBytes(path)) << path;
   for (const auto& path : others) EXPECT_EQ(ReadBytes(path), "other") << path;
+  EXPECT_FALSE(ReadBytes(slot + L"2.tmp"));
+  EXPECT_EQ(ReadBytes(linkedFile), "linked");
+  EXPECT_EQ(Attributes(linkedFile) & FILE_ATTRIBUTE_READONLY, DWORD(FILE_ATTRIBUTE_READONLY));
+  ::SetFileAttributesW(linkedFile.c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // Once its writer is gone, the same file is stale and the next run into the folder removes it.
   ::TerminateProcess(writer.hProcess, 1);
