@@ -63,7 +63,7 @@ std::wstring FolderPart(const std::wstring& path) {
 AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop)
     : source_(source), streams_(streams), stop_(stop), stale_(source) {}
 
-CopyResult AtomicCopy::Existing(const std::wstring& destination, bool overwrite) const {
+CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const {
   // The entry itself, not what a link at that name points to.
   platform::UniqueFile entry(::CreateFileW(destination.c_str(), FILE_READ_ATTRIBUTES,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -105,10 +105,10 @@ DWORD AtomicCopy::Prepare(TemporaryFile& temp, const std::wstring& folder) const
   return temp.Finish(source_.Attributes(), source_.LastWrite());
 }
 
-bool AtomicCopy::LinksWork(TemporaryFile& temp, const std::wstring& nativeFolder) {
+bool AtomicCopy::LinksWork(TemporaryFile& temp, const std::wstring& nativeTarget) {
   Links known = links_;
   if (known == Links::Unknown) {
-    known = temp.CanLink(nativeFolder) ? Links::Work : Links::Refused;
+    known = temp.CanLink(FolderPart(nativeTarget)) ? Links::Work : Links::Refused;
     links_ = known;
   }
   return known == Links::Work;
@@ -118,13 +118,12 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   const std::wstring target = NativePath(destination);
   if (target.empty()) return {Outcome::Failed, ERROR_INVALID_NAME};
   const std::wstring folder = FolderPart(destination);
-  const std::wstring nativeFolder = FolderPart(target);
   // Whether the name is taken decides first when a copy would be written in vain (a large one)
   // or when the last destination was taken too (a run over earlier copies). Otherwise the copy
   // is written straight away, and publishing it tells whether the name was free (one lookup less).
   bool exists = false;
   if (!source_.InMemory() || namesTaken_) {
-    const CopyResult entry = Existing(destination, overwrite);
+    const CopyResult entry = Decide(destination, overwrite);
     namesTaken_ = entry.outcome != Outcome::Copied;
     if (Decided(entry)) return entry;
     exists = entry.outcome == Outcome::Replaced;
@@ -137,7 +136,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
     if (const DWORD error = Prepare(temp, folder)) return {Outcome::Failed, error};
     // Replacing by a link is asked only where links are known to work: a platform that cannot
     // link may remove the entry it was to replace before it fails.
-    while (!exists || LinksWork(temp, nativeFolder)) {
+    while (!exists || LinksWork(temp, target)) {
       const DWORD error = temp.LinkTo(target, exists);
       if (!error) {
         links_ = Links::Work;
@@ -148,7 +147,7 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
         // The name is taken: by the chosen file, by an earlier copy, or by an entry that
         // appeared meanwhile. Without Overwrite it is kept, whatever it is.
         namesTaken_ = true;
-        const CopyResult entry = Existing(destination, overwrite);
+        const CopyResult entry = Decide(destination, overwrite);
         if (Decided(entry)) return entry;
         exists = true;  // replaced; also when it went meanwhile, which a replacement copes with
         continue;
@@ -173,13 +172,11 @@ CopyResult AtomicCopy::Write(const std::wstring& destination, bool overwrite) {
   if (exists) return {Outcome::Failed, ReplaceRefusal(destination, error)};
   if (!AlreadyExists(error)) return {Outcome::Failed, error};
   namesTaken_ = true;
-  const CopyResult entry = Existing(destination, overwrite);
+  const CopyResult entry = Decide(destination, overwrite);
   if (Decided(entry)) return entry;
   error = temp.RenameTo(target, true);
   if (!error) return {Outcome::Replaced};
   return {Outcome::Failed, ReplaceRefusal(destination, error)};
 }
-
-CopyResult AtomicCopy::Decide(const std::wstring& destination, bool overwrite) const { return Existing(destination, overwrite); }
 
 }  // namespace engine

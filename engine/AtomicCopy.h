@@ -1,7 +1,8 @@
 #pragma once
 // One copy of the chosen file to one destination path: written whole under a temporary name
 // beside it, then given the final name (as a new link, or by a rename), so the final name only
-// ever holds the earlier entry or a whole copy. An existing entry is replaced only when asked, and never when it is the chosen file.
+// ever holds the earlier entry or a whole copy. An existing entry is replaced only when asked,
+// and never when it is the chosen file.
 #include <windows.h>
 
 #include <atomic>
@@ -28,13 +29,11 @@ class AtomicCopy {
   // Copied, Replaced, Kept, SameFile or Failed. A large copy in hand when a stop is asked is
   // rolled back (Failed with ERROR_CANCELLED). Any thread.
   CopyResult Write(const std::wstring& destination, bool overwrite);
-  // What Write would do, changing nothing.
+  // What the entry at the destination decides, changing nothing: Copied when there is none,
+  // Replaced when it may be replaced, else its own outcome (what Write would do; the dry run).
   CopyResult Decide(const std::wstring& destination, bool overwrite) const;
 
  private:
-  // What the entry at the destination decides: Copied when there is none, Replaced when it may
-  // be replaced, else its own outcome.
-  CopyResult Existing(const std::wstring& destination, bool overwrite) const;
   // The whole copy under a temporary name in `folder`, ready to be published.
   DWORD Prepare(TemporaryFile& temp, const std::wstring& folder) const;
   DWORD WriteData(HANDLE file) const;
@@ -47,7 +46,7 @@ class AtomicCopy {
   // from a trial before the first replacement; refused where a rename then worked. A run over
   // several volumes (links followed) learns it once, on the first.
   enum class Links { Unknown, Work, Refused };
-  bool LinksWork(TemporaryFile& temp, const std::wstring& nativeFolder);
+  bool LinksWork(TemporaryFile& temp, const std::wstring& nativeTarget);
   std::atomic<Links> links_{Links::Unknown};
   // The last destination's name was taken: the next one is looked up before it is written.
   std::atomic<bool> namesTaken_{false};

@@ -2,8 +2,8 @@
 // Tells the program's own temporary files that a run which ended part-way left behind from those
 // a live writer is still writing, and removes the former. A writer holds its temporary file open
 // for the file's whole life sharing neither reading nor writing, so a live one cannot be opened
-// exclusively by anyone else; one that opens exclusively belongs to no live writer. No process ids are compared, so there is no
-// race with a writer that starts or ends meanwhile.
+// exclusively by anyone else; one that opens exclusively belongs to no live writer. No process
+// ids are compared, so there is no race with a writer that starts or ends meanwhile.
 #include <string>
 
 #include "engine/SourceFile.h"
