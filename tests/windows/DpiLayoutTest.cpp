@@ -66,10 +66,18 @@ std::string Text(const RECT& r) {
 
 #define EXPECT_RECT(actual, expected) EXPECT_EQ(Text(actual), Text(expected))
 
+// The pointer in the screen's top-left corner, away from every window of the tests: nothing is
+// hot and no hint shows.
+void ParkThePointer() {
+  MoveMouseTo(nullptr, {3, 3});
+  MoveMouseTo(nullptr, {2, 2});
+}
+
 // A main window at a DPI, shown.
 class DpiMain {
  public:
   explicit DpiMain(int dpi) : form(ui::TComponent::Create<TfrmFanletMain>(*ui::Application)) {
+    ParkThePointer();
     form.ScaleTo(dpi);
     form.Show();
     WaitFor([&] { return ::IsWindowVisible(form.Handle()) != FALSE; });
