@@ -87,7 +87,7 @@ void TFlatCheckBox::Paint(HDC dc) {
   ::FillRect(dc, &box, fillBrush.get());
   if (checked_) {
     // A tick of three-pixel strokes: down from (3, 7) to (5, 9), then up to (9, 5); at a higher
-    // DPI the points are scaled and the strokes as many as three pixels make.
+    // DPI its points are scaled, and so is the number of strokes.
     UniquePen pen(::CreatePen(PS_SOLID, 1, ColorToRGB(ColorCheck)));
     ScopedSelect sel(dc, pen.get());
     for (int i = 0; i < Scale(3); ++i) {
