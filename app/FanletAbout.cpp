@@ -39,7 +39,7 @@ TfrmFanletAbout::TfrmFanletAbout(TComponent* owner) : TFanletForm(owner, L"frmFa
 
 void TfrmFanletAbout::CreateLayout() {
   SetCaption(L"About");
-  SetBounds(195, 83, 350, 312);
+  SetLayoutBounds(195, 83, 350, 312);
   SetPosition(TPosition::poScreenCenter);
   SetColor(clBtnFace);
   SetKeyPreview(true);
@@ -62,8 +62,7 @@ void TfrmFanletAbout::CreateLayout() {
   Image1 = &Place<TImage>(*this, L"Image1", *this, 8, 32, 48, 48);
   Image1->SetAutoSize(true);
   Image1->SetTransparent(true);
-  Image1->SetPicture(static_cast<HBITMAP>(
-      ::LoadImageW(::GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  ShowLogo();
 
   BtnClose = &Place<TFlatButton>(*this, L"BtnClose", *this, 272, 192, 65, 25);
   TextButtonColours(*BtnClose);
@@ -130,6 +129,29 @@ void TfrmFanletAbout::FormCreate(TComponent&) {
   Panel2->SetColor(clFanletWindow);
   SetColor(clFanletWindow);
   ShowMemoryStatus();
+}
+
+void TfrmFanletAbout::ShowLogo() {
+  // The largest drawing of the picture that is not larger than the scaled layout: exact at 100,
+  // 125, 150 and 200 %.
+  const struct {
+    int size;
+    const wchar_t* name;
+  } drawings[] = {{96, L"LOGO_96"}, {72, L"LOGO_72"}, {60, L"LOGO_60"}, {48, L"LOGO"}};
+  const wchar_t* name = L"LOGO";
+  for (const auto& d : drawings) {
+    if (d.size <= Scale(48)) {
+      name = d.name;
+      break;
+    }
+  }
+  Image1->SetPicture(static_cast<HBITMAP>(
+      ::LoadImageW(::GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+}
+
+void TfrmFanletAbout::ScaleChanged() {
+  TFanletForm::ScaleChanged();
+  if (Image1) ShowLogo();
 }
 
 void TfrmFanletAbout::ShowMemoryStatus() {

@@ -26,7 +26,7 @@ class TfrmFanletAbout : public TFanletForm {
   look::TFlatTitlebar* FlatTitlebar1;
   look::TFlatHint* FlatHint1;
   look::TFlatSound* FlatSound1;
-  ui::TImage* Image1;
+  ui::TImage* Image1 = nullptr;
   look::TFlatButton* BtnClose;
   look::TFlatButton* BtnSysClose;
   ui::TLabel* Label1;
@@ -49,9 +49,13 @@ class TfrmFanletAbout : public TFanletForm {
   void FormActivate(ui::TComponent& sender) override;
   void FormDeactivate(ui::TComponent& sender) override;
 
+  // The product picture is drawn anew for the display's scale.
+  void ScaleChanged() override;
+
  private:
   void CreateLayout();
   void ShowMemoryStatus();
+  void ShowLogo();
 };
 
 // The About window while the About command shows it; null otherwise.

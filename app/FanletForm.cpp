@@ -1,5 +1,6 @@
 #include "app/FanletForm.h"
 
+#include "core/DpiScale.h"
 #include "ui/Scoped.h"
 
 TFanletForm::TFanletForm(ui::TComponent* owner, std::wstring name) : TForm(owner, std::move(name)) {
@@ -9,11 +10,12 @@ TFanletForm::TFanletForm(ui::TComponent* owner, std::wstring name) : TForm(owner
 }
 
 void TFanletForm::FormPaint(ui::TComponent&) {
-  // The one-pixel outline on the outermost ring; the hollow brush leaves the inside alone.
+  // The one-pixel outline on the outermost ring (rings, at a higher DPI); the hollow brush
+  // leaves the inside alone.
   HDC dc = Canvas();
   ui::ScopedSelect pen(dc, ::GetStockObject(BLACK_PEN));
   ui::ScopedSelect brush(dc, ::GetStockObject(HOLLOW_BRUSH));
-  ::Rectangle(dc, 0, 0, Width(), Height());
+  for (int i = 0; i < core::LineWidthAtDpi(Dpi()); ++i) ::Rectangle(dc, i, i, Width() - i, Height() - i);
 }
 
 void TFanletForm::FormActivate(ui::TComponent&) { ::InvalidateRect(Handle(), nullptr, FALSE); }

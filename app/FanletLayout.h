@@ -5,13 +5,13 @@
 
 namespace fanlet_layout {
 
-// Creates a component owned by `owner` on `parent` at the given place and size.
+// Creates a component owned by `owner` on `parent` at the given place and size (at 96 DPI).
 template <class T>
 T& Place(ui::TComponent& owner, const wchar_t* name, ui::TWinControl& parent, int left, int top, int width,
          int height) {
   T& c = ui::TComponent::Create<T>(owner, name);
   c.SetParent(&parent);
-  c.SetBounds(left, top, width, height);
+  c.SetLayoutBounds(left, top, width, height);
   return c;
 }
 

@@ -40,7 +40,7 @@ TfrmFanletMain::TfrmFanletMain(TComponent* owner) : TFanletForm(owner, L"frmFanl
 
 void TfrmFanletMain::CreateLayout() {
   SetCaption(L"QENFanlet");
-  SetBounds(208, 103, 362, 203);
+  SetLayoutBounds(208, 103, 362, 203);
   SetPosition(TPosition::poScreenCenter);
   SetColor(clBtnFace);
   SetHint(L"QENFanlet");
@@ -163,6 +163,11 @@ void TfrmFanletMain::CreateLayout() {
 }
 
 void TfrmFanletMain::FormCreate(TComponent&) { SetColor(clFanletWindow); }
+
+void TfrmFanletMain::ScaleChanged() {
+  TFanletForm::ScaleChanged();
+  if (rxRegistry && FlatTitlebar1) rxRegistry->KeepReachable = FlatTitlebar1->BoundsRect();
+}
 
 void TfrmFanletMain::BtnCloseClick(TComponent&) {
   FlatSound1->Play();

@@ -24,7 +24,7 @@ class TfrmFanletMain : public TFanletForm {
   ui::TLabel* Label1;
   ui::TLabel* Label2;
   ui::TLabel* Label3;
-  ui::TFormStorage* rxRegistry;
+  ui::TFormStorage* rxRegistry = nullptr;
   ui::TOpenDialog* BrowseFileDlg;
   ui::TdfsBrowseDirectoryDlg* BrowseFolderDlg;
   look::TFlatButton* BtnBrowseFile;
@@ -32,7 +32,7 @@ class TfrmFanletMain : public TFanletForm {
   look::TFlatEdit* edFolder;
   look::TFlatEdit* edFile;
   look::TFlatCheckBox* cbOverWrite;
-  look::TFlatTitlebar* FlatTitlebar1;
+  look::TFlatTitlebar* FlatTitlebar1 = nullptr;
   look::TFlatButton* SysMinBtn;
   look::TFlatButton* SysCloseBtn;
   look::TFlatButton* BtnClose;
@@ -52,6 +52,9 @@ class TfrmFanletMain : public TFanletForm {
 
   // Sees every copy's destination just before it is written; it may throw, which ends the run.
   std::function<void(const std::wstring& destination)> OnCopy;
+
+  // The strip that a restored position keeps reachable has the new scale's size.
+  void ScaleChanged() override;
 
  private:
   void CreateLayout();

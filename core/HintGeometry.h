@@ -1,6 +1,7 @@
 #pragma once
 // Geometry of the flat hint window: wrapping width, size, placement beside the pointer by
-// the quarter of the screen that holds it, the arrow strip and the arrow. No Windows here.
+// the quarter of the screen that holds it, the arrow strip and the arrow. The figures are those
+// at 96 dots per inch; each function takes the DPI the hint is shown at. No Windows here.
 #include <array>
 
 namespace core {
@@ -24,6 +25,7 @@ struct Rect {
 enum class ScreenQuarter { TopLeft, TopRight, BottomLeft, BottomRight };
 
 namespace hint {
+constexpr int kDpi = 96;
 constexpr int kExtraWidth = 22;   // frame, strip and text insets around the text
 constexpr int kExtraHeight = 6;
 constexpr int kStripWidth = 14;
@@ -36,13 +38,13 @@ constexpr int kTextInsetY = 1;
 // The quarter of `screen` that holds `pointer`; the middle lines belong to the right and bottom.
 ScreenQuarter QuarterOf(Point pointer, const Rect& screen);
 
-// Width available to the wrapped text for a hint component's MaxHintWidth.
-int HintWrapWidth(int maxHintWidth);
+// Width available to the wrapped text for a hint component's MaxHintWidth (a 96-DPI figure).
+int HintWrapWidth(int maxHintWidth, int dpi = hint::kDpi);
 // Size of the window around wrapped text of the given size.
-Size HintWindowSize(Size text);
+Size HintWindowSize(Size text, int dpi = hint::kDpi);
 // Top-left corner of the window for a pointer in the given quarter. The window is not kept on
 // the screen: near an edge it may stand partly off it.
-Point HintWindowPosition(Point pointer, Size window, ScreenQuarter quarter);
+Point HintWindowPosition(Point pointer, Size window, ScreenQuarter quarter, int dpi = hint::kDpi);
 
 // The parts of the window, in its own coordinates.
 struct HintLayout {
@@ -54,7 +56,8 @@ struct HintLayout {
   // each from the tip. The tip lies in the strip's corner nearest the pointer.
   Point tip, tail;
   std::array<Point, 2> head;
+  int lineWidth = 1;  // of the frame and of the arrow's strokes
 };
-HintLayout LayoutHint(Size window, ScreenQuarter quarter);
+HintLayout LayoutHint(Size window, ScreenQuarter quarter, int dpi = hint::kDpi);
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #include "look/TFlatButton.h"
 
 #include "core/Accelerator.h"
+#include "core/DpiScale.h"
 
 namespace look {
 
@@ -18,7 +19,32 @@ HoverTimer& TFlatButton::Hover() {
 
 void TFlatButton::SetGlyph(HBITMAP glyph) {
   glyph_.reset(glyph);
+  ScaleGlyph();
   Invalidate();
+}
+
+void TFlatButton::ScaleChanged() {
+  HotControl::ScaleChanged();
+  ScaleGlyph();
+}
+
+void TFlatButton::ScaleGlyph() {
+  scaledGlyph_.reset();
+  const int factor = core::PixelArtFactor(Dpi());
+  BITMAP bm{};
+  if (!glyph_ || factor == 1 || !::GetObjectW(glyph_.get(), sizeof(bm), &bm)) return;
+  // Every pixel becomes a square of factor x factor: no blending, so the key colour stays exact.
+  ScopedGetDc screen(nullptr);
+  UniqueMemDc from(::CreateCompatibleDC(screen.get())), to(::CreateCompatibleDC(screen.get()));
+  UniqueBitmap scaled(::CreateCompatibleBitmap(screen.get(), bm.bmWidth * factor, bm.bmHeight * factor));
+  if (!scaled) return;
+  {
+    ScopedSelect in(from.get(), glyph_.get()), out(to.get(), scaled.get());
+    ::SetStretchBltMode(to.get(), COLORONCOLOR);
+    ::StretchBlt(to.get(), 0, 0, bm.bmWidth * factor, bm.bmHeight * factor, from.get(), 0, 0, bm.bmWidth, bm.bmHeight,
+                 SRCCOPY);
+  }
+  scaledGlyph_ = std::move(scaled);
 }
 
 TFlatButton::State TFlatButton::VisualState() const {
@@ -92,11 +118,9 @@ void TFlatButton::DoExit() {
 }
 
 namespace {
-void Line(HDC dc, COLORREF c, int x1, int y1, int x2, int y2) {
-  UniquePen pen(::CreatePen(PS_SOLID, 1, c));
-  ScopedSelect sel(dc, pen.get());
-  ::MoveToEx(dc, x1, y1, nullptr);
-  ::LineTo(dc, x2, y2);
+void Band(HDC dc, COLORREF c, RECT r) {
+  UniqueBrush brush(::CreateSolidBrush(c));
+  ::FillRect(dc, &r, brush.get());
 }
 }  // namespace
 
@@ -111,25 +135,27 @@ void TFlatButton::Paint(HDC dc) {
   COLORREF topLeft = ColorToRGB(ColorBorder), bottomRight = topLeft;
   if (state == State::Hot) topLeft = ColorToRGB(ColorHighLight), bottomRight = ColorToRGB(ColorShadow);
   if (state == State::Down) topLeft = ColorToRGB(ColorShadow), bottomRight = ColorToRGB(ColorHighLight);
-  Line(dc, topLeft, 0, h - 1, 0, 0);
-  Line(dc, topLeft, 0, 0, w, 0);
-  Line(dc, bottomRight, w - 1, 0, w - 1, h);
-  Line(dc, bottomRight, 0, h - 1, w, h - 1);
+  // The bottom and right edges over the top and left at the two corners they share.
+  const int line = core::LineWidthAtDpi(Dpi());
+  Band(dc, topLeft, {0, 0, w, line});
+  Band(dc, topLeft, {0, 0, line, h});
+  Band(dc, bottomRight, {w - line, 0, w, h});
+  Band(dc, bottomRight, {0, h - line, w, h});
 
   // Glyph above caption, each centred, the pair centred vertically with 4 pixels between.
-  const int shift = state == State::Down ? 1 : 0;
+  const int shift = state == State::Down ? Scale(1) : 0;
   BITMAP bm{};
-  if (glyph_) ::GetObjectW(glyph_.get(), sizeof(bm), &bm);
+  if (glyph_) ::GetObjectW(ShownGlyph(), sizeof(bm), &bm);
   SIZE text{0, 0};
   ScopedSelect font(dc, GetFont().Handle());
   const std::wstring shown = core::ParseAccelerator(Caption()).text;
   if (!shown.empty()) ::GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &text);
-  const int gap = (glyph_ && !shown.empty()) ? 4 : 0;
+  const int gap = (glyph_ && !shown.empty()) ? Scale(4) : 0;
   const int total = (glyph_ ? bm.bmHeight : 0) + gap + (shown.empty() ? 0 : text.cy);
   int y = (h - total) / 2 + shift;
   if (glyph_) {
     UniqueMemDc mem(::CreateCompatibleDC(dc));
-    ScopedSelect sel(mem.get(), glyph_.get());
+    ScopedSelect sel(mem.get(), ShownGlyph());
     const COLORREF key = ::GetPixel(mem.get(), 0, bm.bmHeight - 1);
     ::TransparentBlt(dc, (w - bm.bmWidth) / 2 + shift, y, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, bm.bmWidth,
                      bm.bmHeight, key);

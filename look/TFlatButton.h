@@ -1,5 +1,7 @@
 #pragma once
 // Flat push button: a face, a one-pixel frame, a glyph above a caption with an accelerator.
+// At a higher DPI the frame is thicker and the glyph, pixel art, is repeated pixel for pixel by a
+// whole factor, so that it stays sharp.
 // Clicked by the left mouse button, by Space while focused, or by its accelerator letter.
 #include "look/HotControl.h"
 #include "ui/Scoped.h"
@@ -28,6 +30,7 @@ class TFlatButton : public HotControl {
 
   bool DialogChar(wchar_t ch) override;
   void Paint(HDC dc) override;
+  void ScaleChanged() override;
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;
@@ -43,8 +46,12 @@ class TFlatButton : public HotControl {
  private:
   bool Inside(POINT pt) const { return pt.x >= 0 && pt.y >= 0 && pt.x < Width() && pt.y < Height(); }
   void SetDown(bool down);
+  // The glyph as drawn at the button's DPI.
+  HBITMAP ShownGlyph() const { return scaledGlyph_ ? scaledGlyph_.get() : glyph_.get(); }
+  void ScaleGlyph();
 
   ui::UniqueBitmap glyph_;
+  ui::UniqueBitmap scaledGlyph_;  // the glyph enlarged for the DPI; none at 96
   bool down_ = false;     // shown held down
   bool pressed_ = false;  // a mouse press is in progress
   bool spaceDown_ = false;

@@ -1,5 +1,6 @@
 #include "look/TFlatCheckBox.h"
 
+#include "core/DpiScale.h"
 #include "ui/Scoped.h"
 
 namespace look {
@@ -79,22 +80,27 @@ void TFlatCheckBox::Paint(HDC dc) {
   UniqueBrush back(::CreateSolidBrush(ColorToRGB(Color())));
   ::FillRect(dc, &all, back.get());
 
-  RECT box = kBox;
+  const core::Rect scaled = core::ScaleToDpi(core::Rect{kBox.left, kBox.top, kBox.right, kBox.bottom}, Dpi());
+  RECT box{scaled.left, scaled.top, scaled.right, scaled.bottom};
   const TColor fill = pressed_ ? ColorDown : (Focused() || Hot()) ? ColorFocused : Color();
   UniqueBrush fillBrush(::CreateSolidBrush(ColorToRGB(fill)));
   ::FillRect(dc, &box, fillBrush.get());
   if (checked_) {
-    // A tick of three-pixel strokes: down from (3, 7) to (5, 9), then up to (9, 5).
+    // A tick of three-pixel strokes: down from (3, 7) to (5, 9), then up to (9, 5); at a higher
+    // DPI its points are scaled, and so is the number of strokes.
     UniquePen pen(::CreatePen(PS_SOLID, 1, ColorToRGB(ColorCheck)));
     ScopedSelect sel(dc, pen.get());
-    for (int i = 0; i < 3; ++i) {
-      ::MoveToEx(dc, box.left + 2, box.top + 4 + i, nullptr);
-      ::LineTo(dc, box.left + 4, box.top + 6 + i);
-      ::LineTo(dc, box.left + 9, box.top + 1 + i);
+    for (int i = 0; i < Scale(3); ++i) {
+      ::MoveToEx(dc, box.left + Scale(2), box.top + Scale(4) + i, nullptr);
+      ::LineTo(dc, box.left + Scale(4), box.top + Scale(6) + i);
+      ::LineTo(dc, box.left + Scale(9), box.top + Scale(1) + i);
     }
   }
   UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
-  ::FrameRect(dc, &box, border.get());
+  for (int i = 0; i < core::LineWidthAtDpi(Dpi()); ++i) {
+    ::FrameRect(dc, &box, border.get());
+    ::InflateRect(&box, -1, -1);
+  }
 }
 
 }  // namespace look

@@ -1,5 +1,6 @@
 #pragma once
-// Flat check box: an 11 x 11 square at (1, 3) with a tick, toggled by the mouse or Space.
+// Flat check box: an 11 x 11 square at (1, 3) with a tick, toggled by the mouse or Space; at a
+// higher DPI the square, its frame and the tick's strokes are scaled.
 #include "look/HotControl.h"
 
 namespace look {
@@ -24,7 +25,7 @@ class TFlatCheckBox : public HotControl {
   std::vector<ui::Property> Properties() override;
   void Paint(HDC dc) override;
 
-  static constexpr RECT kBox{1, 3, 12, 14};
+  static constexpr RECT kBox{1, 3, 12, 14};  // at 96 DPI
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;

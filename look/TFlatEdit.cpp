@@ -1,5 +1,8 @@
 #include "look/TFlatEdit.h"
 
+#include <algorithm>
+
+#include "core/DpiScale.h"
 #include "ui/TForm.h"
 #include "ui/TScreen.h"
 
@@ -103,14 +106,40 @@ void TFlatEdit::DoEnter() {
 
 void TFlatEdit::DoExit() { UpdateHighlight(); }
 
+RECT TFlatEdit::FrameWidths() const {
+  const int frame = Scale(kFrame);
+  int lineHeight = 0;
+  {
+    UniqueMemDc dc(::CreateCompatibleDC(nullptr));
+    ScopedSelect font(dc.get(), GetFont().Handle());
+    TEXTMETRICW tm{};
+    if (::GetTextMetricsW(dc.get(), &tm)) lineHeight = tm.tmHeight;
+  }
+  const int bottom = std::clamp(Height() - frame - lineHeight, core::LineWidthAtDpi(Dpi()), frame);
+  return {frame, frame, frame, bottom};
+}
+
+void TFlatEdit::ScaleChanged() {
+  TWinControl::ScaleChanged();
+  // The frame's thickness changed with the DPI: the text area is measured again.
+  if (Handle()) {
+    ::SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+}
+
 void TFlatEdit::PaintFrame(HDC dc) {
   RECT r{0, 0, Width(), Height()};
   UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
-  ::FrameRect(dc, &r, border.get());
-  UniqueBrush inner(::CreateSolidBrush(ColorToRGB(BackColor())));
-  for (int i = 1; i < kFrame; ++i) {
+  const int line = core::LineWidthAtDpi(Dpi());
+  for (int i = 0; i < line; ++i) {
+    ::FrameRect(dc, &r, border.get());
     ::InflateRect(&r, -1, -1);
+  }
+  UniqueBrush inner(::CreateSolidBrush(ColorToRGB(BackColor())));
+  for (int i = line; i < Scale(kFrame); ++i) {
     ::FrameRect(dc, &r, inner.get());
+    ::InflateRect(&r, -1, -1);
   }
 }
 
@@ -118,7 +147,11 @@ LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCCALCSIZE: {
       auto* r = reinterpret_cast<RECT*>(lp);
-      ::InflateRect(r, -kFrame, -kFrame);
+      const RECT frame = FrameWidths();
+      r->left += frame.left;
+      r->top += frame.top;
+      r->right -= frame.right;
+      r->bottom -= frame.bottom;
       return 0;
     }
     case WM_NCPAINT: {
@@ -147,9 +180,10 @@ LRESULT TFlatEdit::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       if (lp & PRF_NONCLIENT) PaintFrame(dc);
       if (lp & PRF_CLIENT) {
         const int saved = ::SaveDC(dc);
+        const RECT frame = FrameWidths();
         POINT old;
-        ::OffsetViewportOrgEx(dc, kFrame, kFrame, &old);
-        ::IntersectClipRect(dc, 0, 0, Width() - 2 * kFrame, Height() - 2 * kFrame);
+        ::OffsetViewportOrgEx(dc, frame.left, frame.top, &old);
+        ::IntersectClipRect(dc, 0, 0, Width() - frame.left - frame.right, Height() - frame.top - frame.bottom);
         DefaultHandler(WM_PRINTCLIENT, wp, PRF_CLIENT | PRF_ERASEBKGND);
         ::RestoreDC(dc, saved);
       }

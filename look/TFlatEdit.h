@@ -1,5 +1,6 @@
 #pragma once
-// Flat edit box: the system's EDIT control for the text, inside a 3-pixel frame drawn here.
+// Flat edit box: the system's EDIT control for the text, inside a 3-pixel frame drawn here
+// (scaled at a higher DPI, its outer ring as thick as a scaled line).
 #include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
@@ -28,7 +29,8 @@ class TFlatEdit : public ui::TWinControl {
   std::vector<ui::Property> Properties() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
-  static constexpr int kFrame = 3;
+  static constexpr int kFrame = 3;  // at 96 DPI
+  void ScaleChanged() override;
 
  protected:
   void GetCreateParams(ui::CreateParams& params) override;
@@ -40,6 +42,10 @@ class TFlatEdit : public ui::TWinControl {
   void MouseLeave() override;
   // Draws the 3-pixel frame into a window DC.
   void PaintFrame(HDC dc);
+  // The frame's thickness on each side at the box's DPI. Below the text it gives way where the
+  // font's line would not fit: the rings and the text area have one colour, so only the room
+  // for the text changes, never the look.
+  RECT FrameWidths() const;
 
  private:
   ui::TColor BackColor() const { return highlighted_ ? ColorFocused : ColorFlat; }

@@ -21,6 +21,7 @@ void TFlatHintWindow::TakeSettings() {
   ColorArrow = hint->ColorArrow;
   MaxHintWidth = hint->MaxHintWidth;
   GetFont() = hint->Font;
+  GetFont().SetDpi(Dpi());
 }
 
 SIZE TFlatHintWindow::CalcHintSize(const std::wstring& hint) {
@@ -35,9 +36,9 @@ SIZE TFlatHintWindow::CalcHintSize(const std::wstring& hint) {
   TEXTMETRICW tm{};
   ::GetTextMetricsW(dc.get(), &tm);
   lineHeight_ = tm.tmHeight;
-  lines_ = core::WrapText(hint, core::HintWrapWidth(MaxHintWidth), measure);
+  lines_ = core::WrapText(hint, core::HintWrapWidth(MaxHintWidth, Dpi()), measure);
   const core::Size text{core::WidestLine(lines_, measure), static_cast<int>(lines_.size()) * lineHeight_};
-  const core::Size window = core::HintWindowSize(text);
+  const core::Size window = core::HintWindowSize(text, Dpi());
   return {window.cx, window.cy};
 }
 
@@ -46,7 +47,7 @@ POINT TFlatHintWindow::HintPosition(POINT cursor, SIZE size) {
   ::GetMonitorInfoW(::MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &mi);
   const core::Rect screen{mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right, mi.rcMonitor.bottom};
   quarter_ = core::QuarterOf({cursor.x, cursor.y}, screen);
-  const core::Point at = core::HintWindowPosition({cursor.x, cursor.y}, {size.cx, size.cy}, quarter_);
+  const core::Point at = core::HintWindowPosition({cursor.x, cursor.y}, {size.cx, size.cy}, quarter_, Dpi());
   return {at.x, at.y};
 }
 
@@ -68,13 +69,13 @@ void Stroke(HDC dc, core::Point from, core::Point to, COLORREF c) {
 }  // namespace
 
 void TFlatHintWindow::Paint(HDC dc) {
-  const core::HintLayout l = core::LayoutHint({Width(), Height()}, quarter_);
+  const core::HintLayout l = core::LayoutHint({Width(), Height()}, quarter_, Dpi());
   Fill(dc, l.frame, ColorBorder);
   Fill(dc, l.strip, ColorArrowBackground);
   Fill(dc, l.textArea, ColorBackground);
 
   const COLORREF arrow = ColorToRGB(ColorArrow);
-  UniquePen pen(::CreatePen(PS_SOLID, 1, arrow));
+  UniquePen pen(::CreatePen(PS_SOLID, l.lineWidth, arrow));
   {
     ScopedSelect sel(dc, pen.get());
     Stroke(dc, l.tail, l.tip, arrow);

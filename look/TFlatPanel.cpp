@@ -1,5 +1,6 @@
 #include "look/TFlatPanel.h"
 
+#include "core/DpiScale.h"
 #include "ui/Scoped.h"
 
 namespace look {
@@ -17,7 +18,8 @@ void TFlatPanel::Paint(HDC dc) {
   ::FillRect(dc, &r, face.get());
   UniqueBrush light(::CreateSolidBrush(ColorToRGB(ColorHighLight)));
   UniqueBrush shadow(::CreateSolidBrush(ColorToRGB(ColorShadow)));
-  RECT top{0, 0, w, 1}, left{0, 0, 1, h}, bottom{0, h - 1, w, h}, right{w - 1, 0, w, h};
+  const int line = core::LineWidthAtDpi(Dpi());
+  RECT top{0, 0, w, line}, left{0, 0, line, h}, bottom{0, h - line, w, h}, right{w - line, 0, w, h};
   ::FillRect(dc, &top, light.get());
   ::FillRect(dc, &left, light.get());
   ::FillRect(dc, &bottom, shadow.get());

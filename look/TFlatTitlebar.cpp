@@ -9,7 +9,7 @@ namespace look {
 using namespace ui;
 
 TFlatTitlebar::TFlatTitlebar(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) {
-  SetBounds(0, 0, 100, 19);
+  SetLayoutBounds(0, 0, 100, 19);
 }
 
 void TFlatTitlebar::SetParent(TWinControl* parent) {

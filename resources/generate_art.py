@@ -3,6 +3,8 @@
 
   QENFanlet.ico  the main icon: 16, 32 and 48 pixels, 256 colours, each with its mask
   logo.bmp       the About window's picture: 48 x 48, 24-bit, on magenta
+  logo60.bmp, logo72.bmp, logo96.bmp
+                 the same picture drawn for 125, 150 and 200 % display scales
   hand.cur       the hand cursor: 32 x 32, 256 colours with its mask, hot spot (13, 8)
   folder.bmp     the folder glyph: 16 x 16, 256 colours, on magenta
   file.bmp       the file glyph: 16 x 16, 256 colours, on magenta
@@ -432,6 +434,10 @@ def write(name, data):
 def main():
     logo, _ = render(folder_with_pen(1.0), 48)
     write("logo.bmp", bmp24(logo))
+    # Larger displays get the picture drawn anew at their size, outlines growing with it.
+    for size in (60, 72, 96):
+        logo, _ = render(folder_with_pen(1.0), size)
+        write("logo%d.bmp" % size, bmp24(logo))
 
     icons = []
     for size in (16, 32, 48):

@@ -2,12 +2,14 @@
 
 #include <cwchar>
 
+#include "core/DpiScale.h"
+
 namespace ui {
 
 HFONT Font::Handle() const {
   if (!handle_) {
     LOGFONTW lf{};
-    lf.lfHeight = height;
+    lf.lfHeight = core::ScaleToDpi(height, dpi_);
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfUnderline = underline ? TRUE : FALSE;
     lf.lfCharSet = charset;
@@ -21,6 +23,12 @@ HFONT Font::Handle() const {
   return handle_.get();
 }
 
+void Font::SetDpi(int dpi) {
+  if (dpi_ == dpi) return;
+  dpi_ = dpi;
+  handle_.reset();
+}
+
 Font& Font::operator=(const Font& other) {
   if (this != &other) {
     name = other.name;
@@ -29,6 +37,7 @@ Font& Font::operator=(const Font& other) {
     underline = other.underline;
     charset = other.charset;
     color = other.color;
+    dpi_ = other.dpi_;
     handle_.reset();
   }
   return *this;

@@ -49,6 +49,7 @@ void HintTracker::Show() {
   if (!window_) window_ = windowClass_ ? windowClass_() : MakeHintWindow<THintWindow>();
   POINT cursor;
   ::GetCursorPos(&cursor);
+  window_->SetDpi(hintControl_->Dpi());
   window_->ActivateHint(cursor, hintControl_->Hint());
   showing_ = true;
   timer_->Start(static_cast<unsigned>(hidePause), [this] { HideTimedOut(); });

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/DpiScale.h"
+#include "ui/Dpi.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
@@ -15,7 +17,7 @@ namespace {
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 20;
 
-// Layout in pixels (the program is not DPI-aware).
+// Layout in pixels at 96 DPI, scaled to the box's DPI.
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kGap = 12;
@@ -31,43 +33,62 @@ constexpr DWORD kTextStyle = SS_LEFT | SS_NOPREFIX | SS_EDITCONTROL;
 struct Box {
   const std::wstring& text;
   const std::wstring& caption;
-  HICON icon;
-  HFONT font;
+  const wchar_t* icon;  // a system icon, or null
+  // Made for the box's DPI once it exists; they live as long as the box.
+  UniqueFont font;
+  UniqueIcon ownIcon;
 };
 
-void Layout(HWND dlg, const Box& box) {
+// The system icon at the size icons have at `dpi`: the shared one when that is the system's size.
+HICON IconAt(Box& box, int dpi) {
+  if (!box.icon) return nullptr;
+  const int size = Dpi::SystemMetric(SM_CXICON, dpi);
+  if (size == ::GetSystemMetrics(SM_CXICON)) return ::LoadIconW(nullptr, box.icon);
+  box.ownIcon.reset(static_cast<HICON>(::LoadImageW(nullptr, box.icon, IMAGE_ICON, size, size, 0)));
+  return box.ownIcon ? box.ownIcon.get() : ::LoadIconW(nullptr, box.icon);
+}
+
+void Layout(HWND dlg, Box& box) {
+  const int dpi = Dpi::OfWindow(dlg);
+  const auto scale = [dpi](int v) { return core::ScaleToDpi(v, dpi); };
+  const int margin = scale(kMargin), iconSize = scale(kIconSize), gap = scale(kGap);
+  const int buttonWidth = scale(kButtonWidth), buttonHeight = scale(kButtonHeight);
+  LOGFONTW message = Dpi::MessageFont(dpi);
+  box.font.reset(::CreateFontIndirectW(&message));
+  const HICON icon = IconAt(box, dpi);
+
   const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
   RECT text{0, 0, screenW / 2, 0};
   {
     ScopedGetDc dc(dlg);
-    ScopedSelect font(dc.get(), box.font);
+    ScopedSelect font(dc.get(), box.font.get());
     ::DrawTextW(dc.get(), box.text.c_str(), -1, &text, kTextFormat | DT_CALCRECT);
   }
   const int textW = text.right, textH = text.bottom;
-  const int iconW = box.icon ? kIconSize + kGap : 0;
-  const int bodyH = std::max(box.icon ? kIconSize : 0, textH);
-  const int clientW = std::max(kMargin + iconW + textW + kMargin, kMargin + kButtonWidth + kMargin);
-  const int clientH = kMargin + bodyH + kGap + kButtonHeight + kMargin;
+  const int iconW = icon ? iconSize + gap : 0;
+  const int bodyH = std::max(icon ? iconSize : 0, textH);
+  const int clientW = std::max(margin + iconW + textW + margin, margin + buttonWidth + margin);
+  const int clientH = margin + bodyH + gap + buttonHeight + margin;
 
   const HINSTANCE inst = ::GetModuleHandleW(nullptr);
-  if (box.icon) {
-    HWND icon = ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, kMargin, kMargin, kIconSize,
-                                  kIconSize, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)), inst, nullptr);
-    ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(box.icon), 0);
+  if (icon) {
+    HWND iconWnd = ::CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_ICON, margin, margin, iconSize,
+                                     iconSize, dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIconId)), inst, nullptr);
+    ::SendMessageW(iconWnd, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
   }
-  HWND label = ::CreateWindowExW(0, L"STATIC", box.text.c_str(), WS_CHILD | WS_VISIBLE | kTextStyle, kMargin + iconW,
-                                 kMargin + (bodyH - textH) / 2, textW, textH, dlg,
+  HWND label = ::CreateWindowExW(0, L"STATIC", box.text.c_str(), WS_CHILD | WS_VISIBLE | kTextStyle, margin + iconW,
+                                 margin + (bodyH - textH) / 2, textW, textH, dlg,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextId)), inst, nullptr);
-  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
+  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(box.font.get()), FALSE);
   HWND ok = ::CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                              (clientW - kButtonWidth) / 2, clientH - kMargin - kButtonHeight, kButtonWidth, kButtonHeight,
+                              (clientW - buttonWidth) / 2, clientH - margin - buttonHeight, buttonWidth, buttonHeight,
                               dlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), inst, nullptr);
-  ::SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(box.font), FALSE);
+  ::SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(box.font.get()), FALSE);
   ::SendMessageW(dlg, DM_SETDEFID, IDOK, 0);
 
   RECT frame{0, 0, clientW, clientH};
-  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongW(dlg, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(::GetWindowLongW(dlg, GWL_EXSTYLE)));
+  Dpi::AdjustWindowRect(frame, static_cast<DWORD>(::GetWindowLongW(dlg, GWL_STYLE)),
+                        static_cast<DWORD>(::GetWindowLongW(dlg, GWL_EXSTYLE)), dpi);
   const int w = frame.right - frame.left, h = frame.bottom - frame.top;
   ::SetWindowTextW(dlg, box.caption.c_str());
   ::SetWindowPos(dlg, nullptr, (screenW - w) / 2, (screenH - h) / 2, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -77,7 +98,7 @@ void Layout(HWND dlg, const Box& box) {
 INT_PTR CALLBACK BoxProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      Layout(dlg, *reinterpret_cast<const Box*>(lp));
+      Layout(dlg, *reinterpret_cast<Box*>(lp));
       return FALSE;  // the focus is set
     case WM_COMMAND:
       // OK is the default and the cancel button: Enter, Escape and the close box all end here.
@@ -105,11 +126,7 @@ TModalResult MessageDlg(const std::wstring& text, TMsgDlgType type, TMsgDlgButto
   const Kind& kind = kinds[type];
   const std::wstring caption = kind.caption ? kind.caption : Application->Title();
 
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof(metrics);
-  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-  UniqueFont font(::CreateFontIndirectW(&metrics.lfMessageFont));
-  const Box box{text, caption, kind.icon ? ::LoadIconW(nullptr, kind.icon) : nullptr, font.get()};
+  Box box{text, caption, kind.icon, {}, {}};
 
   // An empty dialog; Layout adds the controls once their sizes are known.
   struct alignas(4) Template {

@@ -19,6 +19,7 @@ struct NullCloser {
 using KeyCloser = NullCloser<HKEY, &::RegCloseKey>;
 using MemDcCloser = NullCloser<HDC, &::DeleteDC>;
 using CursorCloser = NullCloser<HCURSOR, &::DestroyCursor>;
+using IconCloser = NullCloser<HICON, &::DestroyIcon>;
 using WindowCloser = NullCloser<HWND, &::DestroyWindow>;
 using PidlCloser = NullCloser<PIDLIST_ABSOLUTE, &::CoTaskMemFree>;
 template <class T>
@@ -33,6 +34,7 @@ using platform::UniqueFile;
 using platform::UniqueFind;
 using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
+using UniqueIcon = Unique<HICON, IconCloser>;
 using UniqueWindow = Unique<HWND, WindowCloser>;
 using UniquePidl = Unique<PIDLIST_ABSOLUTE, PidlCloser>;
 

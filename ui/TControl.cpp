@@ -1,5 +1,6 @@
 #include "ui/TControl.h"
 
+#include "core/DpiScale.h"
 #include "ui/TApplication.h"
 #include "ui/TForm.h"
 #include "ui/TWinControl.h"
@@ -20,6 +21,8 @@ void TControl::SetParent(TWinControl* parent) {
     parent_->InsertControl(this);
     if (parentColor_) ParentColorChanged();
     if (parentFont_) ParentFontChanged();
+    // On a form of another DPI than the control was placed for.
+    if (font_.Dpi() != Dpi()) ScaleChanged();
   }
 }
 
@@ -39,6 +42,28 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   width_ = width;
   height_ = height;
   if (!IsWindowed()) Invalidate();
+}
+
+void TControl::SetLayoutBounds(int left, int top, int width, int height) {
+  layoutBounds_ = RECT{left, top, left + width, top + height};
+  ApplyLayoutBounds();
+}
+
+void TControl::ApplyLayoutBounds() {
+  if (!layoutBounds_) return;
+  const RECT& d = *layoutBounds_;
+  const core::Rect r = core::ScaleToDpi(core::Rect{d.left, d.top, d.right, d.bottom}, Dpi());
+  SetBounds(r.left, r.top, r.Width(), r.Height());
+}
+
+int TControl::Dpi() const { return parent_ ? parent_->Dpi() : core::kDesignDpi; }
+
+int TControl::Scale(int value) const { return core::ScaleToDpi(value, Dpi()); }
+
+void TControl::ScaleChanged() {
+  font_.SetDpi(Dpi());
+  ApplyLayoutBounds();
+  FontChanged();
 }
 
 void TControl::SetVisible(bool visible) {

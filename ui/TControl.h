@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/Colors.h"
@@ -40,7 +41,19 @@ class TControl : public TComponent {
   int Width() const { return width_; }
   int Height() const { return height_; }
   RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  // In pixels of the window's DPI.
   virtual void SetBounds(int left, int top, int width, int height);
+  // The place and size the layout declares, in pixels at 96 DPI: the control stands there
+  // scaled to its form's DPI, and again whenever that DPI changes.
+  void SetLayoutBounds(int left, int top, int width, int height);
+
+  // The DPI the control is shown at: its form's (96 while it lies on none).
+  virtual int Dpi() const;
+  // A figure of the 96-DPI layout (a length, a line's thickness) at the control's DPI.
+  int Scale(int value) const;
+  // The control's DPI changed (its form moved to a display of another scale): it takes its
+  // declared place, its font and its art for the new DPI.
+  virtual void ScaleChanged();
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible);
@@ -93,6 +106,9 @@ class TControl : public TComponent {
 
  protected:
   void BeforeDestruction() override;
+  // Places the control at its declared bounds scaled to its DPI.
+  virtual void ApplyLayoutBounds();
+  const std::optional<RECT>& LayoutBounds() const { return layoutBounds_; }
   // The mouse capture held for this control went elsewhere (a modal window opened, another
   // window took it): a press or drag in progress ends without its release.
   virtual void CaptureLost() {}
@@ -101,6 +117,7 @@ class TControl : public TComponent {
   friend class TWinControl;
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::optional<RECT> layoutBounds_;  // as declared, at 96 DPI
   bool visible_ = true;
   TColor color_ = clBtnFace;
   bool parentColor_ = false;

@@ -1,11 +1,17 @@
 #include "ui/TForm.h"
 
+#include "core/DpiScale.h"
+#include "ui/Dpi.h"
 #include "ui/TApplication.h"
 #include "ui/TaskWindowsDisabler.h"
 
 namespace ui {
 
-TForm::TForm(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)) { SetVisible(false); }
+// Laid out for the primary display until the window exists and Windows tells its own DPI.
+TForm::TForm(TComponent* owner, std::wstring name) : TWinControl(owner, std::move(name)), dpi_(Dpi::OfSystem()) {
+  SetVisible(false);
+  GetFont().SetDpi(dpi_);
+}
 
 TForm::~TForm() {
   // Normally BeforeDestruction has freed them; when a form's building failed half-way, they go
@@ -20,6 +26,40 @@ void TForm::GetCreateParams(CreateParams& params) {
   params.style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
   params.exStyle = 0;
   params.parent = Application->Handle();
+}
+
+void TForm::CreateWnd() {
+  TWinControl::CreateWnd();
+  ScaleTo(Dpi::OfWindow(Handle()));
+}
+
+void TForm::ApplyLayoutBounds() {
+  if (!LayoutBounds()) return;
+  const RECT& d = *LayoutBounds();
+  RECT now{d.left, d.top, 0, 0};
+  if (Handle()) ::GetWindowRect(Handle(), &now);
+  SetBounds(now.left, now.top, core::ScaleToDpi(d.right - d.left, dpi_), core::ScaleToDpi(d.bottom - d.top, dpi_));
+}
+
+void TForm::ScaleTo(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return;
+  dpi_ = dpi;
+  ScaleChanged();
+  if (Handle()) ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void TForm::OnDpiChanged(int dpi, const RECT& suggested) {
+  ScaleTo(dpi);
+  // The system's rectangle keeps the window under the pointer while it is dragged across.
+  SetBounds(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top);
+}
+
+bool TForm::OnGetDpiScaledSize(int dpi, SIZE& size) const {
+  // The size the layout has at that DPI, by the program's own rule, rather than the system's.
+  if (!LayoutBounds()) return false;
+  const RECT& d = *LayoutBounds();
+  size = {core::ScaleToDpi(d.right - d.left, dpi), core::ScaleToDpi(d.bottom - d.top, dpi)};
+  return true;
 }
 
 void TForm::SetCaption(std::wstring caption) {
@@ -188,6 +228,11 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       Close();
       return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wp), *reinterpret_cast<const RECT*>(lp));
+      return 0;
+    case Dpi::kGetScaledSizeMessage:
+      return OnGetDpiScaledSize(static_cast<int>(wp), *reinterpret_cast<SIZE*>(lp)) ? TRUE : FALSE;
     case WM_QUERYENDSESSION:
       return CloseQuery() ? TRUE : FALSE;
     case WM_SYSCOMMAND:

@@ -38,6 +38,12 @@ class TForm : public TWinControl {
   bool KeyPreview() const { return keyPreview_; }
   void SetKeyPreview(bool on) { keyPreview_ = on; }
 
+  // The DPI of the display the window stands on: the layout, the fonts and the art are scaled to it.
+  int Dpi() const override { return dpi_; }
+  // Scales the window and everything on it to `dpi`, the window keeping its place: what a move
+  // to a display of another scale does before the window takes the system's rectangle.
+  void ScaleTo(int dpi);
+
   TWinControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TWinControl* c);
 
@@ -77,6 +83,9 @@ class TForm : public TWinControl {
 
  protected:
   void GetCreateParams(CreateParams& params) override;
+  void CreateWnd() override;
+  // A window's place is on the screen, not in a layout: only its size is scaled.
+  void ApplyLayoutBounds() override;
   void Paint(HDC dc) override;
   void BeforeDestruction() override;
   // The window was activated (WA_ACTIVE, WA_CLICKACTIVE) or deactivated (WA_INACTIVE).
@@ -84,6 +93,8 @@ class TForm : public TWinControl {
 
  private:
   void CenterOnScreen();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
 
   TPosition position_ = TPosition::poDesigned;
   TWindowState windowState_ = TWindowState::wsNormal;
@@ -92,6 +103,7 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   HDC canvas_ = nullptr;
+  int dpi_;
 };
 
 }  // namespace ui

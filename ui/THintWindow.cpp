@@ -23,12 +23,17 @@ void THintWindow::GetCreateParams(CreateParams& params) {
   params.parent = Application->Handle();
 }
 
+void THintWindow::SetDpi(int dpi) {
+  dpi_ = dpi;
+  GetFont().SetDpi(dpi);
+}
+
 SIZE THintWindow::CalcHintSize(const std::wstring& hint) {
   UniqueMemDc dc(::CreateCompatibleDC(nullptr));
   ScopedSelect font(dc.get(), GetFont().Handle());
   RECT r{0, 0, ::GetSystemMetrics(SM_CXSCREEN) / 3, 0};
   ::DrawTextW(dc.get(), hint.c_str(), static_cast<int>(hint.size()), &r, kTextFormat | DT_CALCRECT);
-  return {r.right + 2 * kMargin + 2, r.bottom + 2 * kMargin};
+  return {r.right + 2 * Scale(kMargin) + 2, r.bottom + 2 * Scale(kMargin)};
 }
 
 POINT THintWindow::HintPosition(POINT cursor, SIZE) { return {cursor.x, cursor.y + ::GetSystemMetrics(SM_CYCURSOR)}; }
@@ -74,7 +79,7 @@ void THintWindow::Paint(HDC dc) {
   ScopedSelect font(dc, GetFont().Handle());
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ColorToRGB(GetFont().color));
-  ::InflateRect(&r, -kMargin - 1, -kMargin);
+  ::InflateRect(&r, -Scale(kMargin) - 1, -Scale(kMargin));
   ::DrawTextW(dc, Caption().c_str(), static_cast<int>(Caption().size()), &r, kTextFormat);
 }
 

@@ -18,6 +18,10 @@ class THintWindow : public TWinControl {
   // pointer at `cursor`.
   virtual POINT HintPosition(POINT cursor, SIZE size);
 
+  // The DPI of the window the hint is shown for: the hint takes its scale.
+  int Dpi() const override { return dpi_; }
+  void SetDpi(int dpi);
+
   // Shows `hint` beside the pointer at `cursor`, on top, without activating the window.
   void ActivateHint(POINT cursor, const std::wstring& hint);
   // Hides the window.
@@ -30,6 +34,9 @@ class THintWindow : public TWinControl {
  protected:
   void GetCreateParams(CreateParams& params) override;
   void Paint(HDC dc) override;
+
+ private:
+  int dpi_ = 96;
 };
 
 using HintWindowPtr = std::unique_ptr<THintWindow, ComponentDeleter>;

@@ -94,6 +94,11 @@ void TWinControl::FontChanged() {
   Invalidate();
 }
 
+void TWinControl::ScaleChanged() {
+  TControl::ScaleChanged();
+  for (TControl* c : controls_) c->ScaleChanged();
+}
+
 void TWinControl::Invalidate() {
   if (Handle()) ::InvalidateRect(Handle(), nullptr, FALSE);
 }

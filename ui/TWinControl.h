@@ -29,6 +29,7 @@ class TWinControl : public TControl, public BaseWindow {
   void ParentColorChanged() override;
   void FontChanged() override;
   void Invalidate() override;
+  void ScaleChanged() override;
 
   // Child controls in the order they were inserted.
   const std::vector<TControl*>& Controls() const { return controls_; }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/DpiScale.h"
+
 namespace {
 
 using core::Point;
@@ -99,6 +101,28 @@ TEST(HintGeometry, ArrowInTheStripsCornerNearestThePointerPointingAtIt) {
     EXPECT_LT((l.head[0].x - l.tip.x) * c.sx, 0);
     EXPECT_LT((l.head[1].y - l.tip.y) * c.sy, 0);
   }
+}
+
+TEST(HintGeometry, AtOtherScalesTheTextKeepsExactlyTheRoomItWasMeasuredFor) {
+  const Size text{150, 26};
+  for (int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const Size window = core::HintWindowSize(text, dpi);
+    for (ScreenQuarter q : {ScreenQuarter::TopLeft, ScreenQuarter::BottomRight}) {
+      const auto l = core::LayoutHint(window, q, dpi);
+      EXPECT_EQ(l.text.Width(), text.cx);
+      EXPECT_EQ(l.text.Height(), text.cy + core::ScaleToDpi(2, dpi));
+      EXPECT_EQ(l.strip.Width(), core::ScaleToDpi(14, dpi));
+      EXPECT_EQ(l.lineWidth, dpi >= 144 ? 2 : 1);
+      EXPECT_EQ(l.strip.top, l.lineWidth);
+      for (Point p : {l.tip, l.tail, l.head[0], l.head[1]}) EXPECT_TRUE(l.strip.Contains(p)) << p.x << "," << p.y;
+      EXPECT_EQ(std::abs(l.tip.x - l.tail.x), core::ScaleToDpi(6, dpi));
+    }
+    // The wrapping width leaves the same room: MaxHintWidth scaled is the widest window.
+    EXPECT_EQ(core::HintWindowSize({core::HintWrapWidth(200, dpi), 13}, dpi).cx, core::ScaleToDpi(200, dpi));
+  }
+  EXPECT_EQ(core::HintWindowPosition({500, 300}, {100, 30}, ScreenQuarter::TopLeft, 192), (Point{524, 324}));
+  EXPECT_EQ(core::HintWindowPosition({500, 300}, {100, 30}, ScreenQuarter::BottomRight, 192), (Point{390, 260}));
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ TEST(Art, PicturesHaveTheirSizesAndDepthsOnMagenta) {
     const wchar_t* name;
     LONG size;
     WORD bits;
-  } pictures[] = {{L"LOGO", 48, 24}, {L"GLYPH_FOLDER", 16, 8}, {L"GLYPH_FILE", 16, 8}};
+  } pictures[] = {{L"LOGO", 48, 24},         {L"LOGO_60", 60, 24},   {L"LOGO_72", 72, 24},
+                  {L"LOGO_96", 96, 24},      {L"GLYPH_FOLDER", 16, 8}, {L"GLYPH_FILE", 16, 8}};
   for (const auto& p : pictures) {
     const Bitmap b = ReadBitmap(p.name);
     EXPECT_EQ(b.width, p.size) << p.name;

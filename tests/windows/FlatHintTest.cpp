@@ -198,6 +198,45 @@ TEST_F(FlatHints, OverwriteHintIsWrappedAt178PixelsWithEachOfItsLinesStartingANe
   EXPECT_EQ(Shown(), kOverwriteHint);
 }
 
+TEST_F(FlatHints, OnAWindowAtTwiceTheScaleTheHintIsDrawnAtTwiceTheScale) {
+  form->ScaleTo(192);
+  PumpUntilIdle();
+  MoveOnto(*form->cbOverWrite);
+  clock->Advance(500);
+  ASSERT_EQ(Shown(), kOverwriteHint);
+  EXPECT_EQ(Window()->Dpi(), 192);
+  LOGFONTW lf{};
+  ::GetObjectW(Window()->GetFont().Handle(), sizeof(lf), &lf);
+  EXPECT_EQ(lf.lfHeight, -22);
+
+  // Wrapped within 178 pixels scaled (356), in a window 44 wider (frames 2, strip 28, insets 6)
+  // and 12 higher (frames 2, insets 2, 4 more) than the text.
+  ui::UniqueMemDc dc(::CreateCompatibleDC(nullptr));
+  ui::ScopedSelect font(dc.get(), Window()->GetFont().Handle());
+  int widest = 0;
+  for (const auto& line : Window()->Lines()) {
+    SIZE sz{};
+    ::GetTextExtentPoint32W(dc.get(), line.c_str(), static_cast<int>(line.size()), &sz);
+    EXPECT_LE(sz.cx, 356);
+    widest = std::max<int>(widest, sz.cx);
+  }
+  TEXTMETRICW tm{};
+  ::GetTextMetricsW(dc.get(), &tm);
+  const Pixels px = Pixels::OfControl(Window()->Handle());
+  EXPECT_EQ(px.Width(), widest + 44);
+  EXPECT_EQ(px.Height(), static_cast<int>(Window()->Lines().size()) * tm.tmHeight + 12);
+
+  // The frame is two pixels thick and the strip 28 wide, along a row the arrow does not cross.
+  const auto stripPixels = [&](int y) {
+    int n = 0;
+    for (int x = 0; x < px.Width(); ++x) n += px.At(x, y) == kStrip;
+    return n;
+  };
+  EXPECT_EQ(std::max(stripPixels(2), stripPixels(px.Height() - 3)), 28);
+  for (int y : {0, 1, px.Height() - 2, px.Height() - 1}) EXPECT_COLOR(px, px.Width() / 2, y, kBlack);
+  EXPECT_NE(Hex(px.At(px.Width() / 2, 2)), Hex(kBlack));
+}
+
 TEST_F(FlatHints, PlacedBesideThePointerTowardTheMiddleOfTheScreenWithStripAndArrowTowardIt) {
   const struct {
     const char* name;

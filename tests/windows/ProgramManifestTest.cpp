@@ -37,6 +37,12 @@ std::string Element(const std::string& xml, const std::string& open, size_t from
   return end == std::string::npos ? std::string() : xml.substr(at, end - at + 1);
 }
 
+// The text inside the element that starts at `at`.
+std::string ElementText(const std::string& xml, size_t at) {
+  const size_t begin = xml.find('>', at) + 1;
+  return xml.substr(begin, xml.find('<', begin) - begin);
+}
+
 TEST(ProgramManifest, AsksForTheHighestRightsTheUserHas) {
   const std::string xml = ManifestOf(ProgramPath());
   ASSERT_FALSE(xml.empty()) << "no manifest in the program";
@@ -87,6 +93,28 @@ TEST(ProgramManifest, DependsOnVersion6OfTheCommonControlsAndGetsIt) {
   EXPECT_NE(lower.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
       << testing::PrintToString(lower);
   ::FreeLibrary(comctl);
+}
+
+TEST(ProgramManifest, DeclaresPerMonitorDpiAwarenessAndGetsIt) {
+  const std::string xml = ManifestOf(ProgramPath());
+  const size_t awareness = xml.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">");
+  ASSERT_NE(awareness, std::string::npos) << "no dpiAwareness";
+  EXPECT_EQ(ElementText(xml, awareness), "PerMonitorV2, PerMonitor");
+  // Before Windows 10 1607 the older element is read: per monitor on 8.1, the system's DPI on 7.
+  const size_t aware = xml.find("<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">");
+  ASSERT_NE(aware, std::string::npos) << "no dpiAware";
+  EXPECT_EQ(ElementText(xml, aware), "true/pm");
+
+  // A program carrying it is per-monitor aware (2) where the system knows of awareness.
+  using GetContext = HANDLE WINAPI();
+  using AwarenessOf = int WINAPI(HANDLE);
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  auto* context = reinterpret_cast<GetContext*>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+  auto* awarenessOf = reinterpret_cast<AwarenessOf*>(
+      reinterpret_cast<void*>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+  if (!context || !awarenessOf) GTEST_SKIP() << "a system without DPI awareness contexts";
+  EXPECT_EQ(awarenessOf(context()), 2);
 }
 
 }  // namespace
