@@ -28,6 +28,8 @@ class TFlatButton : public HotControl {
 
   bool DialogChar(wchar_t ch) override;
   void Paint(HDC dc) override;
+  bool Describe(ui::AccessibleInfo& info) const override;
+  void DoDefaultAction() override { Click(); }
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;

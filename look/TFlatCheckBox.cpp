@@ -22,6 +22,16 @@ void TFlatCheckBox::SetChecked(bool checked) {
   if (checked_ == checked) return;
   checked_ = checked;
   Invalidate();
+  // However it changed (mouse, Space, a screen reader, the remembered settings), a screen reader hears of it.
+  if (Handle()) ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+bool TFlatCheckBox::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_CHECKBUTTON;
+  info.name = Caption();
+  info.state = STATE_SYSTEM_FOCUSABLE | (checked_ ? STATE_SYSTEM_CHECKED : 0) | (pressed_ ? STATE_SYSTEM_PRESSED : 0);
+  info.defaultAction = checked_ ? L"Uncheck" : L"Check";
+  return true;
 }
 
 std::vector<Property> TFlatCheckBox::Properties() {
@@ -95,6 +105,8 @@ void TFlatCheckBox::Paint(HDC dc) {
   }
   UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
   ::FrameRect(dc, &box, border.get());
+  // Around the box, inside the control (17 x 17 leaves a pixel on either side).
+  if (RECT cue{0, 2, box.right + 1, box.bottom + 1}; ShowsFocusCue()) ::DrawFocusRect(dc, &cue);
 }
 
 }  // namespace look

@@ -68,12 +68,18 @@ class TForm : public TWinControl {
   void SetModalResult(TModalResult r) { modalResult_ = r; }
   bool IsModal() const { return modal_; }
 
+  // Focus cues are hidden while the window is used with the mouse and shown once the keyboard
+  // moves the focus, as the system does (WM_CHANGEUISTATE and WM_UPDATEUISTATE, UISF_HIDEFOCUS).
+  bool FocusCuesShown() const { return focusCuesShown_; }
+
   // Moves the focus to the next (or previous) tab stop of the window.
   void SelectNext(bool forward);
   // The key preview: true when the form's handler consumed the key.
   bool PreviewKeyDown(WORD& key, UINT shift);
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // A window shown modally is a dialog to a screen reader.
+  bool Describe(AccessibleInfo& info) const override;
 
  protected:
   void GetCreateParams(CreateParams& params) override;
@@ -84,6 +90,7 @@ class TForm : public TWinControl {
 
  private:
   void CenterOnScreen();
+  void UpdateFocusCues(WORD action, WORD flags);
 
   TPosition position_ = TPosition::poDesigned;
   TWindowState windowState_ = TWindowState::wsNormal;
@@ -92,6 +99,7 @@ class TForm : public TWinControl {
   TModalResult modalResult_ = mrNone;
   bool modal_ = false;
   HDC canvas_ = nullptr;
+  bool focusCuesShown_ = false;
 };
 
 }  // namespace ui
