@@ -13,6 +13,7 @@
 #include "app/FanletAbout.h"
 #include "app/FanletMain.h"
 #include "ui/TApplication.h"
+#include "ui/TScreen.h"
 
 using namespace testing_support;
 
@@ -346,6 +347,23 @@ TEST_F(Accessibility, AnObjectThatOutlivesItsWindowAnswersThatItIsNoLongerConnec
   EXPECT_EQ(window->get_accRole(Id(1), &role), CO_E_OBJNOTCONNECTED);
   button->Release();
   window->Release();
+}
+
+TEST_F(Accessibility, AShownHintIsATooltipThatSaysItsText) {
+  ASSERT_TRUE(WaitFor([&] { return ui::Screen->ActiveForm() == main; }));
+  auto* clock = new ManualClock;
+  ui::Application->SetHintTimer(std::unique_ptr<ui::TimerSource>(clock));
+  MoveOnto(*main->BtnRun);
+  clock->Advance(500);
+  ui::THintWindow* hint = ui::Application->HintWindow();
+  ASSERT_TRUE(hint && hint->HintShowing());
+  IAccessible* acc = ObjectOf(hint->Handle());
+  ASSERT_NE(acc, nullptr);
+  const Node n = Read(acc, CHILDID_SELF, 0);
+  EXPECT_EQ(n.role, ROLE_SYSTEM_TOOLTIP);
+  EXPECT_EQ(n.name, L"Click to running the procedure");
+  acc->Release();
+  ui::Application->SetHintTimer(nullptr);
 }
 
 TEST_F(Accessibility, TheAboutWindowIsADialogWhoseTextsAndMailLinkAreRead) {
