@@ -105,7 +105,7 @@ void TFlatCheckBox::Paint(HDC dc) {
   }
   UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
   ::FrameRect(dc, &box, border.get());
-  // Around the box, inside the control (17 x 17 leaves a pixel on either side).
+  // A dotted ring one pixel outside the square.
   if (RECT cue{0, 2, box.right + 1, box.bottom + 1}; ShowsFocusCue()) ::DrawFocusRect(dc, &cue);
 }
 

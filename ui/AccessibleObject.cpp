@@ -197,9 +197,8 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) {
   try {
     SystemLibrary oleacc(L"oleacc.dll");
     auto* fromWindow = oleacc.Function<decltype(::AccessibleObjectFromWindow)>("AccessibleObjectFromWindow");
-    if (SUCCEEDED(fromWindow(wnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch, reinterpret_cast<void**>(parent)))) {
-      return S_OK;
-    }
+    void** out = reinterpret_cast<void**>(parent);
+    if (SUCCEEDED(fromWindow(wnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch, out))) return S_OK;
   } catch (...) {
   }
   *parent = nullptr;
@@ -265,28 +264,24 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDefaultAction(VARIANT child, 
   return Text(child, action, &AccessibleInfo::defaultAction);
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) {
-  if (!role) return E_POINTER;
-  ::VariantInit(role);
+HRESULT AccessibleObject::Number(VARIANT child, VARIANT* out, long AccessibleInfo::*field) const {
+  if (!out) return E_POINTER;
+  ::VariantInit(out);
   HRESULT hr = S_OK;
   TControl* element = Element(child, hr);
   if (!element) return hr;
   AccessibleInfo info;
   Describe(*element, info);
-  *role = ChildId(info.role);
+  *out = ChildId(info.*field);
   return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) {
+  return Number(child, role, &AccessibleInfo::role);
+}
+
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accState(VARIANT child, VARIANT* state) {
-  if (!state) return E_POINTER;
-  ::VariantInit(state);
-  HRESULT hr = S_OK;
-  TControl* element = Element(child, hr);
-  if (!element) return hr;
-  AccessibleInfo info;
-  Describe(*element, info);
-  *state = ChildId(info.state);
-  return S_OK;
+  return Number(child, state, &AccessibleInfo::state);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelp(VARIANT, BSTR* help) {

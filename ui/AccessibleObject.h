@@ -75,7 +75,9 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   TControl* Element(const VARIANT& child, HRESULT& hr) const;
   // The object of a windowed child, or null for a window-less one.
   static IDispatch* ObjectOf(TControl& element);
+  // One text or number of what the control or child tells, as the client asked for it.
   HRESULT Text(VARIANT child, BSTR* out, std::wstring AccessibleInfo::*field, bool emptyIsValue = false) const;
+  HRESULT Number(VARIANT child, VARIANT* out, long AccessibleInfo::*field) const;
 
   LONG refs_ = 1;
   HWND wnd_;
