@@ -131,6 +131,20 @@ TEST_F(KeyboardFocus, TheFocusComesBackToItsControlWhenAModalWindowCloses) {
   ui::MessageDlg(L"A message.", ui::mtInformation, ui::mbOK, 0);
   ASSERT_TRUE(box.Fired());
   EXPECT_TRUE(WaitFor([&] { return ::GetFocus() == main->cbOverWrite->Handle(); }));
+
+  // The two browse dialogs, opened by their buttons and cancelled with Escape.
+  const struct {
+    look::TFlatButton* button;
+    const wchar_t* caption;
+  } dialogs[] = {{main->BtnBrowseFolder, L"Browse For Folder"}, {main->BtnBrowseFile, L"Open"}};
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(std::string(d.button->Name().begin(), d.button->Name().end()));
+    WhenWindowAppears dialog([&](HWND w) { return ClassOf(w) == L"#32770" && TextOf(w) == d.caption; },
+                             [](HWND w) { PressEscapeIn(w); });
+    ClickControl(*d.button);
+    EXPECT_TRUE(dialog.Fired());
+    EXPECT_TRUE(WaitFor([&] { return ::GetFocus() == d.button->Handle(); }));
+  }
 }
 
 }  // namespace
