@@ -29,15 +29,23 @@ std::vector<TControl*> ExposedChildren(const TWinControl& parent) {
 bool IsSelf(const VARIANT& v) { return v.vt == VT_I4 && v.lVal == CHILDID_SELF; }
 
 VARIANT ChildId(long id) {
-  VARIANT v;
-  ::VariantInit(&v);
+  VARIANT v{};
   v.vt = VT_I4;
   v.lVal = id;
   return v;
 }
 
+void Clear(VARIANT* v) { v->vt = VT_EMPTY; }
+
+// Texts go to the client as BSTRs, from oleaut32, which is loaded when a client first asks.
 HRESULT ReturnText(const std::wstring& text, BSTR* out) {
-  *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  try {
+    SystemLibrary oleaut32(L"oleaut32.dll");
+    *out = oleaut32.Function<decltype(::SysAllocStringLen)>("SysAllocStringLen")(text.data(),
+                                                                                  static_cast<UINT>(text.size()));
+  } catch (...) {
+    *out = nullptr;
+  }
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -266,7 +274,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDefaultAction(VARIANT child, 
 
 HRESULT AccessibleObject::Number(VARIANT child, VARIANT* out, long AccessibleInfo::*field) const {
   if (!out) return E_POINTER;
-  ::VariantInit(out);
+  Clear(out);
   HRESULT hr = S_OK;
   TControl* element = Element(child, hr);
   if (!element) return hr;
@@ -297,7 +305,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accHelpTopic(BSTR* file, VARIANT
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accFocus(VARIANT* focus) {
   if (!focus) return E_POINTER;
-  ::VariantInit(focus);
+  Clear(focus);
   TWinControl* control = Control();
   if (!control) return CO_E_OBJNOTCONNECTED;
   HWND focused = ::GetFocus();
@@ -319,7 +327,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accFocus(VARIANT* focus) {
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accSelection(VARIANT* selection) {
   if (!selection) return E_POINTER;
-  ::VariantInit(selection);
+  Clear(selection);
   return Control() ? S_FALSE : CO_E_OBJNOTCONNECTED;
 }
 
@@ -352,7 +360,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accLocation(long* left, long* top, l
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(long direction, VARIANT start, VARIANT* end) {
   if (!end) return E_POINTER;
-  ::VariantInit(end);
+  Clear(end);
   HRESULT hr = S_OK;
   if (!Element(start, hr)) return hr;
   const long count = static_cast<long>(ExposedChildren(*Control()).size());
@@ -385,7 +393,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::accNavigate(long direction, VARIANT 
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::accHitTest(long x, long y, VARIANT* child) {
   if (!child) return E_POINTER;
-  ::VariantInit(child);
+  Clear(child);
   TWinControl* control = Control();
   if (!control) return CO_E_OBJNOTCONNECTED;
   const POINT pt{x, y};

@@ -8,7 +8,8 @@
 // window's handle and finds its control again on every call, so once the window is gone every
 // call answers CO_E_OBJNOTCONNECTED and no freed control is touched.
 //
-// oleacc, which hands the object to the client, is loaded from the system folder on first use.
+// oleacc, which hands the object to the client, and oleaut32, for the texts, are loaded from the
+// system folder on first use.
 #include <windows.h>
 #include <oleacc.h>
 
