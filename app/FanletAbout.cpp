@@ -88,7 +88,7 @@ void TfrmFanletAbout::CreateLayout() {
   Label3->SetCaption(L"Version 1.5");
   Label4 = &Place<TLabel>(*this, L"Label4", *this, 64, 112, 0, 0);
   Label4->SetCaption(CopyrightLine);
-  Label5 = &Place<TLabel>(*this, L"Label5", *this, 64, 128, 0, 0);
+  Label5 = &Place<TLinkLabel>(*this, L"Label5", *this, 64, 128, 0, 0);
   Label5->SetCaption(ContactLine);
   Label5->SetCursor(crHandPoint);
   Label5->SetHint(L"MailTo:\r\n" + ContactLine);
@@ -115,11 +115,14 @@ void TfrmFanletAbout::CreateLayout() {
   Panel1->ColorHighLight = clGray;
   Panel1->ColorShadow = clWhite;
 
-  // No control is a tab stop, so the order only keeps the layout's.
+  // Only the mail link is a tab stop; the order keeps the layout's.
   BtnClose->SetTabOrder(0);
   FlatTitlebar1->SetTabOrder(1);
   Panel2->SetTabOrder(2);
   Panel1->SetTabOrder(3);
+
+  // What a screen reader calls the close cross.
+  BtnSysClose->SetAccessibleName(L"Close");
 }
 
 void TfrmFanletAbout::FormCreate(TComponent&) {

@@ -12,6 +12,7 @@
 #include "look/TFlatTitlebar.h"
 #include "ui/TImage.h"
 #include "ui/TLabel.h"
+#include "ui/TLinkLabel.h"
 
 class TfrmFanletAbout : public TFanletForm {
  public:
@@ -33,7 +34,7 @@ class TfrmFanletAbout : public TFanletForm {
   ui::TLabel* Label2;
   ui::TLabel* Label3;
   ui::TLabel* Label4;
-  ui::TLabel* Label5;
+  ui::TLinkLabel* Label5;  // the mail link: Tab reaches it, Enter follows it
   ui::TLabel* Label6;
   ui::TLabel* Label7;
   look::TFlatPanel* Panel2;

@@ -159,6 +159,15 @@ void TfrmFanletMain::CreateLayout() {
   FlatSound1 = &TComponent::Create<TFlatSound>(*this, L"FlatSound1");
   FlatSound1->Event = TSoundEvent::seBtnClick;
 
+  // What a screen reader calls the controls whose face does not say it.
+  Label1->SetFocusControl(edFolder);
+  Label2->SetFocusControl(edFile);
+  cbOverWrite->SetAccessibleName(L"Overwrite");
+  BtnBrowseFolder->SetAccessibleName(L"Browse for Folders");
+  BtnBrowseFile->SetAccessibleName(L"Browse for Files");
+  SysMinBtn->SetAccessibleName(L"Minimize");
+  SysCloseBtn->SetAccessibleName(L"Close");
+
   SetActiveControl(cbOverWrite);
 }
 

@@ -1,5 +1,7 @@
 #include "look/TFlatButton.h"
 
+#include <cwctype>
+
 #include "core/Accelerator.h"
 #include "core/DpiScale.h"
 
@@ -109,12 +111,29 @@ void TFlatButton::CaptureLost() {
   SetDown(false);
 }
 
-void TFlatButton::DoEnter() { SetHot(true); }
+// Every change of focus repaints: the focus cue comes and goes with it.
+void TFlatButton::DoEnter() {
+  SetHot(true);
+  Invalidate();
+}
 
 void TFlatButton::DoExit() {
   spaceDown_ = false;
   if (!pressed_) SetDown(false);
   SetHot(false);
+  Invalidate();
+}
+
+bool TFlatButton::Describe(AccessibleInfo& info) const {
+  const core::AcceleratedCaption shown = core::ParseAccelerator(Caption());
+  info.role = ROLE_SYSTEM_PUSHBUTTON;
+  info.name = shown.text;
+  info.state = STATE_SYSTEM_FOCUSABLE | (down_ ? STATE_SYSTEM_PRESSED : 0);
+  if (shown.underline != std::wstring::npos) {
+    info.shortcut = L"Alt+" + std::wstring(1, static_cast<wchar_t>(::towupper(shown.text[shown.underline])));
+  }
+  info.defaultAction = L"Press";
+  return true;
 }
 
 namespace {
@@ -167,6 +186,7 @@ void TFlatButton::Paint(HDC dc) {
     RECT tr{(w - text.cx) / 2 + shift, y, (w - text.cx) / 2 + shift + text.cx, y + text.cy};
     ::DrawTextW(dc, Caption().c_str(), static_cast<int>(Caption().size()), &tr, DT_SINGLELINE | DT_NOCLIP);
   }
+  if (RECT cue{3, 3, w - 3, h - 3}; ShowsFocusCue()) ::DrawFocusRect(dc, &cue);
 }
 
 }  // namespace look

@@ -31,6 +31,8 @@ class TFlatButton : public HotControl {
   bool DialogChar(wchar_t ch) override;
   void Paint(HDC dc) override;
   void ScaleChanged() override;
+  bool Describe(ui::AccessibleInfo& info) const override;
+  void DoDefaultAction() override { Click(); }
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;

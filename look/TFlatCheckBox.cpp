@@ -23,6 +23,16 @@ void TFlatCheckBox::SetChecked(bool checked) {
   if (checked_ == checked) return;
   checked_ = checked;
   Invalidate();
+  // However it changed (mouse, Space, a screen reader, the remembered settings), a screen reader hears of it.
+  if (Handle()) ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+bool TFlatCheckBox::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_CHECKBUTTON;
+  info.name = Caption();
+  info.state = STATE_SYSTEM_FOCUSABLE | (checked_ ? STATE_SYSTEM_CHECKED : 0) | (pressed_ ? STATE_SYSTEM_PRESSED : 0);
+  info.defaultAction = checked_ ? L"Uncheck" : L"Check";
+  return true;
 }
 
 std::vector<Property> TFlatCheckBox::Properties() {
@@ -97,10 +107,14 @@ void TFlatCheckBox::Paint(HDC dc) {
     }
   }
   UniqueBrush border(::CreateSolidBrush(ColorToRGB(ColorBorder)));
+  // A dotted ring one pixel outside the square.
+  RECT cue = box;
+  ::InflateRect(&cue, 1, 1);
   for (int i = 0; i < core::LineWidthAtDpi(Dpi()); ++i) {
     ::FrameRect(dc, &box, border.get());
     ::InflateRect(&box, -1, -1);
   }
+  if (ShowsFocusCue()) ::DrawFocusRect(dc, &cue);
 }
 
 }  // namespace look

@@ -24,6 +24,8 @@ class TFlatCheckBox : public HotControl {
 
   std::vector<ui::Property> Properties() override;
   void Paint(HDC dc) override;
+  bool Describe(ui::AccessibleInfo& info) const override;
+  void DoDefaultAction() override { SetChecked(!checked_); }
 
   static constexpr RECT kBox{1, 3, 12, 14};  // at 96 DPI
 

@@ -49,6 +49,13 @@ std::vector<Property> TFlatEdit::Properties() {
   return {text};
 }
 
+bool TFlatEdit::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_TEXT;
+  info.value = Text();
+  info.state = STATE_SYSTEM_FOCUSABLE;
+  return true;
+}
+
 void TFlatEdit::ParentColorChanged() {
   if (!ParentColor() || !Parent()) return;
   TControl::ParentColorChanged();

@@ -28,6 +28,8 @@ class TFlatEdit : public ui::TWinControl {
   HBRUSH CtlColor(HDC dc) override;
   std::vector<ui::Property> Properties() override;
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // An editable text, named by its label, its value the text.
+  bool Describe(ui::AccessibleInfo& info) const override;
 
   static constexpr int kFrame = 3;  // at 96 DPI
   void ScaleChanged() override;

@@ -126,4 +126,10 @@ void TFlatTitlebar::CaptureLost() {
   dragging_ = false;
 }
 
+bool TFlatTitlebar::Describe(ui::AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_TITLEBAR;
+  info.name = Caption();
+  return true;
+}
+
 }  // namespace look

@@ -31,6 +31,7 @@ class TFlatTitlebar : public ui::TWinControl {
   bool Dragging() const { return dragging_; }
 
   void Paint(HDC dc) override;
+  bool Describe(ui::AccessibleInfo& info) const override;
 
  protected:
   void MouseDown(ui::TMouseButton button, UINT keys, POINT pt, bool doubleClick) override;

@@ -162,6 +162,8 @@ bool TApplication::FilterKey(MSG& msg) {
       WORD key = static_cast<WORD>(msg.wParam);
       if (form->PreviewKeyDown(key, shift)) return true;
       if (key == VK_TAB && !(shift & (ssCtrl | ssAlt))) {
+        // The keyboard moves the focus: from now on the window shows where it is.
+        ::SendMessageW(form->Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
         form->SelectNext(!(shift & ssShift));
         return true;
       }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "ui/AccessibleInfo.h"
 #include "ui/Colors.h"
 #include "ui/Font.h"
 #include "ui/TComponent.h"
@@ -104,6 +105,14 @@ class TControl : public TComponent {
   virtual void ParentColorChanged();
   virtual void ParentFontChanged();
 
+  // What a screen reader is told of the control; false (the default) keeps it out of its view.
+  virtual bool Describe(AccessibleInfo& info) const { (void)info; return false; }
+  // The default action (info.defaultAction) that a screen reader asked for.
+  virtual void DoDefaultAction() {}
+  // The name a screen reader says where neither the caption nor a label gives one (a glyph).
+  const std::wstring& AccessibleName() const { return accessibleName_; }
+  void SetAccessibleName(std::wstring name) { accessibleName_ = std::move(name); }
+
  protected:
   void BeforeDestruction() override;
   // Places the control at its declared bounds scaled to its DPI.
@@ -127,6 +136,7 @@ class TControl : public TComponent {
   std::wstring hint_;
   bool showHint_ = false;
   TCursor cursor_ = crDefault;
+  std::wstring accessibleName_;
 };
 
 }  // namespace ui

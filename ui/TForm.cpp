@@ -166,6 +166,15 @@ TModalResult TForm::ShowModal() {
   return modalResult_;
 }
 
+void TForm::UpdateFocusCues(WORD action, WORD flags) {
+  if (!(flags & UISF_HIDEFOCUS) || (action != UIS_SET && action != UIS_CLEAR)) return;
+  const bool shown = action == UIS_CLEAR;
+  if (focusCuesShown_ == shown) return;
+  focusCuesShown_ = shown;
+  HWND focus = ::GetFocus();
+  if (TWinControl* c = TWinControl::FromHandle(focus); c && ::IsChild(Handle(), focus)) c->Invalidate();
+}
+
 void TForm::SelectNext(bool forward) {
   std::vector<TWinControl*> list;
   GetTabOrderList(list);
@@ -233,6 +242,13 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case Dpi::kGetScaledSizeMessage:
       return OnGetDpiScaledSize(static_cast<int>(wp), *reinterpret_cast<SIZE*>(lp)) ? TRUE : FALSE;
+    case WM_CHANGEUISTATE:
+      // This window is the top of its tree: the change applies to it and all it contains.
+      ::SendMessageW(Handle(), WM_UPDATEUISTATE, wp, 0);
+      return 0;
+    case WM_UPDATEUISTATE:
+      UpdateFocusCues(LOWORD(wp), HIWORD(wp));
+      break;
     case WM_QUERYENDSESSION:
       return CloseQuery() ? TRUE : FALSE;
     case WM_SYSCOMMAND:
@@ -245,6 +261,12 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return TWinControl::HandleMessage(msg, wp, lp);
+}
+
+bool TForm::Describe(AccessibleInfo& info) const {
+  info.role = modal_ ? ROLE_SYSTEM_DIALOG : ROLE_SYSTEM_CLIENT;
+  info.name = Caption();
+  return true;
 }
 
 void TForm::BeforeDestruction() {

@@ -74,12 +74,18 @@ class TForm : public TWinControl {
   void SetModalResult(TModalResult r) { modalResult_ = r; }
   bool IsModal() const { return modal_; }
 
+  // Focus cues are hidden while the window is used with the mouse and shown once the keyboard
+  // moves the focus, as the system does (WM_CHANGEUISTATE and WM_UPDATEUISTATE, UISF_HIDEFOCUS).
+  bool FocusCuesShown() const { return focusCuesShown_; }
+
   // Moves the focus to the next (or previous) tab stop of the window.
   void SelectNext(bool forward);
   // The key preview: true when the form's handler consumed the key.
   bool PreviewKeyDown(WORD& key, UINT shift);
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // A window shown modally is a dialog to a screen reader.
+  bool Describe(AccessibleInfo& info) const override;
 
  protected:
   void GetCreateParams(CreateParams& params) override;
@@ -95,6 +101,7 @@ class TForm : public TWinControl {
   void CenterOnScreen();
   void OnDpiChanged(int dpi, const RECT& suggested);
   bool OnGetDpiScaledSize(int dpi, SIZE& size) const;
+  void UpdateFocusCues(WORD action, WORD flags);
 
   TPosition position_ = TPosition::poDesigned;
   TWindowState windowState_ = TWindowState::wsNormal;
@@ -104,6 +111,7 @@ class TForm : public TWinControl {
   bool modal_ = false;
   HDC canvas_ = nullptr;
   int dpi_;
+  bool focusCuesShown_ = false;
 };
 
 }  // namespace ui

@@ -83,4 +83,11 @@ void THintWindow::Paint(HDC dc) {
   ::DrawTextW(dc, Caption().c_str(), static_cast<int>(Caption().size()), &r, kTextFormat);
 }
 
+bool THintWindow::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_TOOLTIP;
+  info.name = HintText();
+  info.state = STATE_SYSTEM_READONLY;
+  return true;
+}
+
 }  // namespace ui

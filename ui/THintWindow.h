@@ -30,6 +30,8 @@ class THintWindow : public TWinControl {
   const std::wstring& HintText() const { return Caption(); }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // A tooltip to a screen reader, which reads it as it shows.
+  bool Describe(AccessibleInfo& info) const override;
 
  protected:
   void GetCreateParams(CreateParams& params) override;

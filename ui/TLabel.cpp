@@ -61,4 +61,11 @@ void TLabel::Paint(HDC dc) {
   ::DrawTextW(dc, Caption().c_str(), static_cast<int>(Caption().size()), &r, TextFormat());
 }
 
+bool TLabel::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_STATICTEXT;
+  info.name = Caption();
+  info.state = STATE_SYSTEM_READONLY;
+  return true;
+}
+
 }  // namespace ui

@@ -20,7 +20,12 @@ class TLabel : public TControl {
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool on);
 
+  // The control that this label stands for: a screen reader names the control by it.
+  TControl* FocusControl() const { return focusControl_; }
+  void SetFocusControl(TControl* c) { focusControl_ = c; }
+
   void Paint(HDC dc) override;
+  bool Describe(AccessibleInfo& info) const override;
 
  private:
   UINT TextFormat() const;
@@ -29,6 +34,7 @@ class TLabel : public TControl {
   bool autoSize_ = true;
   TAlignment alignment_ = TAlignment::taLeftJustify;
   bool wordWrap_ = false;
+  TControl* focusControl_ = nullptr;
 };
 
 }  // namespace ui

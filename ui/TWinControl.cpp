@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ui/AccessibleObject.h"
 #include "ui/Exception.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
@@ -150,6 +151,11 @@ bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
 
 bool TWinControl::Focused() const { return Handle() && ::GetFocus() == Handle(); }
 
+bool TWinControl::ShowsFocusCue() const {
+  const TForm* form = ParentForm();
+  return Focused() && form && form->FocusCuesShown();
+}
+
 void TWinControl::SetFocus() {
   TForm* form = ParentForm();
   if (form && form != this) form->SetActiveControl(this);
@@ -274,6 +280,7 @@ void TWinControl::OnCancelMode() {
 }
 
 LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  if (LRESULT r = 0; AccessibleObject::HandleMessage(*this, msg, wp, lp, r)) return r;
   switch (msg) {
     case WM_ERASEBKGND:
       if (!OwnPainting()) break;
@@ -342,6 +349,12 @@ LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefaultHandler(msg, wp, lp);
+}
+
+bool TWinControl::Describe(AccessibleInfo& info) const {
+  info.role = ROLE_SYSTEM_CLIENT;
+  info.name = Caption();
+  return true;
 }
 
 int TWinControl::AddMessageObserver(MessageObserver observer) {

@@ -50,6 +50,9 @@ class TWinControl : public TControl, public BaseWindow {
   bool CanFocus() const;
   bool Focused() const;
   virtual void SetFocus();
+  // Whether to draw the focus cue: the control has the focus and its window shows focus cues
+  // (once the keyboard has been used in it).
+  bool ShowsFocusCue() const;
 
   // Whether typed characters go to this control (an edit box) rather than to the window's
   // dialog-character handling (accelerators).
@@ -60,6 +63,8 @@ class TWinControl : public TControl, public BaseWindow {
   virtual HBRUSH CtlColor(HDC dc) { (void)dc; return nullptr; }
 
   LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+  // A plain container by default, named by its caption.
+  bool Describe(AccessibleInfo& info) const override;
 
   // Observers see every message of this window before HandleMessage does, in the order they
   // were added; they can neither change the message nor its result. This lets a control follow

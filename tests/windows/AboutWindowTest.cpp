@@ -147,13 +147,12 @@ TEST_F(AboutWindow, OkTheCloseButtonAndEscapeWithAnyModifiersCloseItWithTheClick
     SCOPED_TRACE(way.how);
     bool destroyed = false;
     ASSERT_TRUE(WithAbout([&](TfrmFanletAbout& about) {
-      // Other keys pass by without effect; with no tab stop, Tab moves nowhere.
-      const HWND focus = ::GetFocus();
+      // Other keys pass by without effect; Tab moves only to the mail link, the one tab stop.
       PressKey('A');
       PressKey(VK_RETURN);
       PressKey(VK_TAB);
       EXPECT_EQ(about.ModalResult(), ui::mrNone);
-      EXPECT_EQ(::GetFocus(), focus);
+      EXPECT_EQ(::GetFocus(), about.Label5->Handle());
       sounds.clear();
       about.OnDestroy = [&](ui::TComponent&) { destroyed = true; };
       way.close(about);

@@ -189,7 +189,7 @@ TEST(DpiLayout, TheAboutWindowIsItsLayoutScaledWithEveryTextInsideItsBox) {
 
     // Labels sized to their texts start at their scaled places; the figure ends at 335 scaled.
     const struct {
-      const ui::TLabel* label;
+      const ui::TControl* label;  // labels, and the mail link that Tab reaches
       POINT at96;
     } labels[] = {{about.Label1, {64, 32}}, {about.Label2, {64, 48}}, {about.Label3, {64, 96}},
                   {about.Label4, {64, 112}}, {about.Label5, {64, 128}}, {about.Label6, {64, 168}}};
