@@ -326,7 +326,8 @@ int Dead(const Share& share, const std::wstring& fanlet, Tree& tree, double late
       double earliest = 1e9, latest = 0;
       int seen = 0;
       for (int i = dead + 1; i < tree.machines; ++i) {
-        const auto it = t.counters.find("first " + std::string(Machine(i).begin(), Machine(i).end()));
+        const std::wstring machine = Machine(i);
+        const auto it = t.counters.find("first " + std::string(machine.begin(), machine.end()));
         if (it == t.counters.end()) continue;
         earliest = std::min(earliest, it->second);
         latest = std::max(latest, it->second);
