@@ -2,15 +2,15 @@
 //   - the platform's limit: one listing pass and a plain CopyFileW (fail-if-exists) per subfolder;
 //   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system;
 // and measures fanlet's peak memory as the number of subfolders and of start folders grows.
-// Every method starts from empty subfolders; fanlet and cmd.exe run as processes (their start
-// included), the loop in this process. Seconds are medians over the rounds; each ratio is the
-// median of the ratios to the loop measured in the same round, so the machine's load, which
-// changes from round to round, cancels out as far as it can.
+// Every method starts from empty subfolders, in a new random order each round, with the disk
+// settled before it; fanlet and cmd.exe run as processes (their start included), the loop in this
+// process. Seconds are medians over the rounds; each ratio is the median of the ratios to the loop
+// measured in the same round, so the machine's load, which changes from round to round, cancels
+// out as far as it can.
 //
 //   console_bench time <fanlet.exe> <folder> <subfolders> <bytes> <rounds>
 //   console_bench memory <fanlet.exe> <folder>
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "DiskSettle.h"
+#include "Median.h"
+#include "RoundOrder.h"
 #include "SampleFile.h"
 
 namespace {
@@ -75,50 +79,13 @@ double Seconds(const std::function<void()>& what) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-struct Finished {
-  DWORD code = 0;
-  PROCESS_MEMORY_COUNTERS memory{};
-};
-
-// Runs a command line with standard output and error sent to NUL; its exit code and peak memory.
-Finished RunProcess(std::wstring commandLine) {
-  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-  HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = nul;
-  si.hStdOutput = nul;
-  si.hStdError = nul;
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    Fail(L"CreateProcessW");
-  }
-  Finished done;
-  // Read while it runs as well: Wine forgets an ended process's figures.
-  PROCESS_MEMORY_COUNTERS now{};
-  now.cb = sizeof now;
-  auto take = [&] {
-    if (!::GetProcessMemoryInfo(pi.hProcess, &now, sizeof now)) return;
-    done.memory.PeakWorkingSetSize = std::max(done.memory.PeakWorkingSetSize, now.PeakWorkingSetSize);
-    done.memory.PeakPagefileUsage = std::max(done.memory.PeakPagefileUsage, now.PeakPagefileUsage);
-  };
-  while (::WaitForSingleObject(pi.hProcess, 5) == WAIT_TIMEOUT) take();
-  take();
-  ::GetExitCodeProcess(pi.hProcess, &done.code);
-  ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
-  ::CloseHandle(nul);
-  return done;
+ChildProcess RunProcess(const std::wstring& commandLine) {
+  const ChildProcess p = ChildProcess::Run(commandLine);
+  if (!p.started) Fail(L"CreateProcessW");
+  return p;
 }
 
 std::wstring Quoted(const std::wstring& s) { return L"\"" + s + L"\""; }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders, size_t bytes, int rounds) {
   const std::wstring start = folder + L"\\start";
@@ -135,7 +102,7 @@ int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders,
   };
   auto fanletWith = [&](int jobs) {
     return [&, jobs] {
-      const Finished f = RunProcess(Quoted(fanlet) + L" -j " + std::to_wstring(jobs) + L" " + Quoted(file) + L" " + Quoted(start));
+      const ChildProcess f = RunProcess(Quoted(fanlet) + L" -j " + std::to_wstring(jobs) + L" " + Quoted(file) + L" " + Quoted(start));
       if (f.code != 0) Fail(L"fanlet");
     };
   };
@@ -156,22 +123,25 @@ int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders,
       {L"fanlet -j 8", fanletWith(8)},
       {L"cmd for /d + copy", [&] {
          // (The bench's paths hold no blanks: no quotes, which cmd.exe would keep in %d.)
-         const Finished f = RunProcess(L"cmd.exe /d /c for /d %d in (" + start + L"\\*) do @copy /y " + file +
+         const ChildProcess f = RunProcess(L"cmd.exe /d /c for /d %d in (" + start + L"\\*) do @copy /y " + file +
                                        L" %d\\ >nul");
          if (f.code != 0) Fail(L"cmd");
        }},
       // The fixed part: fanlet's start and end over an empty start folder.
       {L"fanlet, empty start", [&] {
-         const Finished f = RunProcess(Quoted(fanlet) + L" " + Quoted(file) + L" " + Quoted(folder + L"\\empty"));
+         const ChildProcess f = RunProcess(Quoted(fanlet) + L" " + Quoted(file) + L" " + Quoted(folder + L"\\empty"));
          if (f.code != 0) Fail(L"fanlet");
        }},
   };
   std::map<std::wstring, std::vector<double>> seconds, ratios;
+  const DiskSettle settle;
+  RoundOrder order;
   for (int round = 0; round < rounds; ++round) {
     std::map<std::wstring, double> now;
-    for (size_t k = 0; k < methods.size(); ++k) {
-      const Method& m = methods[(k + round) % methods.size()];  // a rotating order
+    for (size_t k : order.Next(methods.size())) {
+      const Method& m = methods[k];
       RemoveCopies(start, subfolders);
+      if (!settle()) Fail(L"settling the disk");
       now[m.name] = Seconds(m.run);
       seconds[m.name].push_back(now[m.name]);
       // A method that left a folder without its copy did not do the work it was timed for.
@@ -189,8 +159,8 @@ int Time(const std::wstring& fanlet, const std::wstring& folder, int subfolders,
     fwprintf(stderr, L"round %d done\n", round + 1);
   }
   RemoveCopies(start, subfolders);
-  wprintf(L"\n%d subfolders, %zu-byte file, %d rounds\n\n| method | s, median [min-max] | ratio to the loop |\n|---|---:|---:|\n",
-          subfolders, bytes, rounds);
+  wprintf(L"\n%d subfolders, %zu-byte file, %d rounds, order seed %u%ls\n\n| method | s, median [min-max] | ratio to the loop |\n|---|---:|---:|\n",
+          subfolders, bytes, rounds, order.seed(), settle.enabled() ? L", disk settled before each" : L"");
   for (const auto& m : methods) {
     auto& s = seconds[m.name];
     wprintf(L"| %ls | %.3f [%.3f-%.3f] | %.3f |\n", m.name.c_str(), Median(s), *std::min_element(s.begin(), s.end()),
@@ -210,7 +180,7 @@ int Memory(const std::wstring& fanlet, const std::wstring& folder) {
   wprintf(L"\n| run | starts | subfolders | peak working set, MiB | peak pagefile, MiB |\n|---|---:|---:|---:|---:|\n");
   auto report = [&](const wchar_t* what, int starts, int subfolders, const std::wstring& args) {
     for (int jobs : {1, 4}) {
-      const Finished f = RunProcess(Quoted(fanlet) + L" -j " + std::to_wstring(jobs) + L" " + args);
+      const ChildProcess f = RunProcess(Quoted(fanlet) + L" -j " + std::to_wstring(jobs) + L" " + args);
       if (f.code != 0) Fail(L"fanlet");
       wprintf(L"| %ls, -j %d | %d | %d | %.1f | %.1f |\n", what, jobs, starts, subfolders,
               f.memory.PeakWorkingSetSize / 1048576.0, f.memory.PeakPagefileUsage / 1048576.0);

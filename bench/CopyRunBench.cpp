@@ -5,8 +5,9 @@
 //     without fail-if-exists;
 //   - the shell: cmd.exe's  for /d %d in (start\*) do copy  under the same system.
 // Each is timed with the subfolders empty (fresh copies) and holding a copy already
-// (replacement), medians over repeated rounds; each ratio is the median of the ratios
-// between two methods measured in the same round.
+// (replacement), in a new random order each round with the disk settled before each, medians
+// over repeated rounds; each ratio is the median of the ratios between two methods measured in
+// the same round.
 //
 //   copy_run_bench time <folder> <subfolders> <bytes> <repeats>
 //   copy_run_bench make <folder> <subfolders> <bytes>     (tree for "memory", built apart)
@@ -26,6 +27,9 @@
 #include "engine/CopyRun.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
+#include "DiskSettle.h"
+#include "Median.h"
+#include "RoundOrder.h"
 #include "SampleFile.h"
 
 namespace {
@@ -152,12 +156,6 @@ double Seconds(const std::function<void()>& work) {
   return static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) {
   Make(folder, subfolders, bytes);
   ProgramRun run;
@@ -189,12 +187,16 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
   const std::wstring empty = folder + L"-empty";
   Make(empty, 0, 16);
   std::vector<double> sound, shellStart, fixed;
-  // Each method takes each place in the order in turn, so that none always runs on a warmer
-  // cache. Fresh copies first (the copies are removed before each), then replacements.
+  // A new order each round and a settled disk before each method, so that none always runs on a
+  // warmer cache or pays for the write-back of the one before. Fresh copies first (the copies are
+  // removed before each), then replacements.
+  const DiskSettle settle;
+  RoundOrder order;
   for (int r = 0; r < repeats; ++r) {
-    for (size_t k = 0; k < methods.size(); ++k) {
-      Method& m = methods[(k + r) % methods.size()];
+    for (size_t k : order.Next(methods.size())) {
+      Method& m = methods[k];
       RemoveCopies(folder, subfolders);
+      if (!settle()) Fail(L"settling the disk");
       m.fresh.push_back(Seconds(m.work));
       if (!AllCopied(folder, subfolders, bytes)) {
         fprintf(stderr, "copy_run_bench: %s left a subfolder without its copy\n", m.name);
@@ -210,12 +212,13 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
     if (m.replaces) replacing.push_back(&m);
   }
   for (int r = 0; r < repeats; ++r) {
-    for (size_t k = 0; k < replacing.size(); ++k) {
-      Method& m = *replacing[(k + r) % replacing.size()];
+    for (size_t k : order.Next(replacing.size())) {
+      Method& m = *replacing[k];
       // Each replaces copies made the same way, the platform's: a file just rewritten in place
       // (as the overwrite loop leaves them) is dearer for the next method to replace, whatever it is.
       RemoveCopies(folder, subfolders);
       PlainLoop(folder, TRUE);
+      if (!settle()) Fail(L"settling the disk");
       m.replace.push_back(Seconds(m.work));
       if (!AllCopied(folder, subfolders, bytes)) {
         fprintf(stderr, "copy_run_bench: %s lost a copy while replacing\n", m.name);
@@ -242,10 +245,10 @@ int Time(const std::wstring& folder, int subfolders, size_t bytes, int repeats) 
              *std::max_element(v.begin(), v.end()));
     return std::string(text);
   };
-  printf("\n%d subfolders, %zu-byte file, %d rounds. Seconds: median [fastest-slowest]. Ratio: median of the rounds' "
+  printf("\n%d subfolders, %zu-byte file, %d rounds, order seed %u%s. Seconds: median [fastest-slowest]. Ratio: median of the rounds' "
          "ratios [interquartile range], to the fail-if-exists loop (no copy yet) and to the overwrite loop (copies "
          "exist).\n",
-         subfolders, bytes, repeats);
+         subfolders, bytes, repeats, order.seed(), settle.enabled() ? ", disk settled before each method" : "");
   printf("| method | no copy yet, s | ratio | copies exist, s | ratio |\n|---|---:|---:|---:|---:|\n");
   const Method& limit = methods[2];
   const Method& overwrite = methods[3];
