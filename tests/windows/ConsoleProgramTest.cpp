@@ -759,7 +759,9 @@ class PlantedProfile {
     }
     planted_ = disposition == REG_CREATED_NEW_KEY;
     if (planted_) {
-      if (type == REG_DWORD) {
+      if (type == REG_NONE) {
+        // No ProfileImagePath at all.
+      } else if (type == REG_DWORD) {
         const DWORD value = 7;
         ::RegSetValueExW(key, L"ProfileImagePath", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
       } else {
@@ -810,10 +812,12 @@ TEST(ConsoleProgram, TheProfileListGivesTheMachinesUserProfilesAsTargets) {
   const PlantedProfile* number = plant(base + L"1004", REG_DWORD, L"");
   const PlantedProfile* oobe = plant(base + L"1005", REG_EXPAND_SZ, L"%FANLET_TEST_D1%\\defaultuser100000");
   const PlantedProfile* hidden = plant(base + L"1006", REG_SZ, tree / L"d1\\fl-hidden");
+  const PlantedProfile* tooLong = plant(base + L"1007", REG_SZ, tree / (L"d1\\fl-" + std::wstring(33000, L'x')));
+  const PlantedProfile* valueless = plant(base + L"1008", REG_NONE, L"");
   // Left out: the system's own accounts (where this registry has none yet) and a backup key.
   for (const wchar_t* sid : {L"S-1-5-18", L"S-1-5-19", L"S-1-5-20"}) plant(sid, REG_SZ, tree / L"d1\\fl-system");
   plant(base + L"1002.bak", REG_SZ, tree / L"d2\\fl-backup");
-  for (const auto& each : {anna, bert, gone, number, oobe, hidden}) ASSERT_TRUE(each->Planted()) << Narrow(each->Key());
+  for (const auto& each : {anna, bert, gone, number, oobe, hidden, tooLong, valueless}) ASSERT_TRUE(each->Planted()) << Narrow(each->Key());
 
   // Only the planted folders: the prefix's own profile stays untouched.
   const ConsoleResult r = RunFanlet({L"--profile-list", L"--profiles", L"--include", L"fl-*", L"--include",
@@ -846,7 +850,13 @@ TEST(ConsoleProgram, TheProfileListGivesTheMachinesUserProfilesAsTargets) {
   const Outcome& unreadable = byFolder[number->Key()];
   EXPECT_EQ(unreadable.outcome, L"failed");
   EXPECT_EQ(unreadable.message, L"its ProfileImagePath is REG_DWORD, not a text (REG_SZ or REG_EXPAND_SZ)");
-  EXPECT_EQ(byFolder.size(), 7u) << r.out;  // the system's accounts and the backup key are left out
+  EXPECT_EQ(byFolder[tooLong->Key()].outcome, L"failed");
+  EXPECT_EQ(byFolder[tooLong->Key()].message,
+            L"its ProfileImagePath is longer than a path can be (" + std::to_wstring(tree.Root().size() + 33008) +
+                L" characters)");
+  EXPECT_EQ(byFolder[valueless->Key()].outcome, L"failed");
+  EXPECT_EQ(byFolder[valueless->Key()].message, L"the entry has no ProfileImagePath");
+  EXPECT_EQ(byFolder.size(), 9u) << r.out;  // the system's accounts and the backup key are left out
 
   EXPECT_EQ(ReadBytes(annaFolder + L"\\v.ini"), std::optional<std::string>(kContent));
   EXPECT_EQ(ReadBytes(tree / L"d2\\fl-bert\\v.ini"), std::optional<std::string>(kContent));
