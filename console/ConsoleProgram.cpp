@@ -135,6 +135,7 @@ int ConsoleProgram::Run() {
   std::optional<RunLog> log;
   std::optional<ReportFile> report;
   core::RunTally tally;
+  ProgressLine progress(err);
   const auto started = std::chrono::steady_clock::now();
   auto secondsSoFar = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
   // With --json, standard output holds only JSON lines; the summary goes beside it.
@@ -220,7 +221,6 @@ int ConsoleProgram::Run() {
       }
     }
 
-    ProgressLine progress(err);
     auto take = [&](const core::OutcomeRecord& record) {
       tally.Add(record.outcome);
       if (report) report->Add(record);
@@ -273,6 +273,7 @@ int ConsoleProgram::Run() {
     // what was done is told, and the files are finished with it.
     const std::exception_ptr caught = std::current_exception();
     try {
+      progress.Clear();
       out.Flush();
       summaryStream.WriteLine(tally.Summary(secondsSoFar(), options.dryRun, false));
       const std::wstring text = L"fanlet: unexpected error, the run broke off: " + ExceptionText(caught);

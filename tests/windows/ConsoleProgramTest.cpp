@@ -742,6 +742,31 @@ TEST(ConsoleProgram, ALogGetsARecordOfEveryRunAppended) {
   }
 }
 
+TEST(ConsoleProgram, ALogThatCannotBeWrittenWholeMidRunEndsWithOne) {
+  if (Attributes(L"Q:\\") == INVALID_FILE_ATTRIBUTES || !(Attributes(L"Q:\\") & FILE_ATTRIBUTE_DIRECTORY)) {
+    GTEST_SKIP() << "no small file system as drive Q: (mounting a tmpfs needs root; see support/engine-fixture)";
+  }
+  TempTree tree;
+  WriteBytes(tree / L"v.ini", kContent);
+  MakeFolder(tree / L"start");
+  for (int i = 0; i < 400; ++i) MakeFolder(tree / (L"start\\user" + std::to_wstring(i)));
+  // The log's disk keeps room for the record's head, not for 400 outcome lines.
+  const std::wstring filler = L"Q:\\filler.bin";
+  const std::wstring log = L"Q:\\run.log";
+  ULARGE_INTEGER free{};
+  ASSERT_TRUE(::GetDiskFreeSpaceExW(L"Q:\\", &free, nullptr, nullptr));
+  ASSERT_GT(free.QuadPart, 16384u);
+  WriteBytes(filler, std::string(static_cast<size_t>(free.QuadPart - 8192), 'f'));
+  const ConsoleResult r = RunFanlet({L"--log", log, tree / L"v.ini", tree / L"start"});
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_NE(r.err.find("fanlet: the log '" + Narrow(log) + "' is incomplete: "), std::string::npos) << r.err;
+  // The copies themselves were made, and the record's head stands.
+  EXPECT_EQ(ReadBytes(tree / L"start\\user399\\v.ini"), std::optional<std::string>(kContent));
+  EXPECT_EQ(ReadBytes(log).value_or("").find("\xEF\xBB\xBF== fanlet run started "), 0u);
+  ::DeleteFileW(log.c_str());
+  ::DeleteFileW(filler.c_str());
+}
+
 // A planted account in the machine's list of user profiles, taken out again at the end.
 class PlantedProfile {
  public:
