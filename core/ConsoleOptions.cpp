@@ -17,6 +17,8 @@ const OptionInfo* FindLong(std::wstring_view name) {
   return nullptr;
 }
 
+bool TakesValue(const OptionInfo& option) { return option.value != nullptr; }
+
 const OptionInfo* FindShort(wchar_t name) {
   for (const auto& option : OptionTable()) {
     if (option.shortName != 0 && option.shortName == name) return &option;
@@ -230,9 +232,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
       const std::wstring name = arg.substr(2, eq == std::wstring::npos ? std::wstring::npos : eq - 2);
       const OptionInfo* option = FindLong(name);
       if (!option) return Error(L"unknown option '--" + name + L"'");
-      if (!(option->value != nullptr) && eq != std::wstring::npos) return Error(Name(*option) + L" takes no value");
+      if (!TakesValue(*option) && eq != std::wstring::npos) return Error(Name(*option) + L" takes no value");
       std::wstring value;
-      if ((option->value != nullptr)) {
+      if (TakesValue(*option)) {
         if (eq != std::wstring::npos) {
           value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
@@ -247,7 +249,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
         const OptionInfo* option = FindShort(arg[k]);
         if (!option) return Error(L"unknown option '-" + std::wstring(1, arg[k]) + L"'");
         std::wstring value;
-        if ((option->value != nullptr)) {
+        if (TakesValue(*option)) {
           if (k + 1 < arg.size()) {
             value = arg.substr(k + 1);
           } else if (i + 1 < args.size()) {

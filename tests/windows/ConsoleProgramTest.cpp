@@ -825,6 +825,9 @@ TEST(ConsoleProgram, TheProfileListGivesTheMachinesUserProfilesAsTargets) {
   MakeFolder(tree / L"Users\\fl-carl");
   ASSERT_TRUE(::SetEnvironmentVariableW(L"FANLET_TEST_D1", (tree / L"d1").c_str()));
 
+  // After the earlier tests of this process, its cached handle of HKLM has been found closed
+  // (error 6, invalid handle); the default mapping, restored, opens the key anew.
+  ASSERT_EQ(::RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_SUCCESS);
   const std::wstring base = L"S-1-5-21-700-800-900-";
   std::vector<std::unique_ptr<PlantedProfile>> planted;
   auto plant = [&](const std::wstring& sid, DWORD type, const std::wstring& path) {
