@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "console/ConsoleStream.h"
 #include "console/ProgressLine.h"
 #include "console/ReportFile.h"
+#include "console/RunLog.h"
 #include "console/StartListSource.h"
 #include "console/StopSignal.h"
 #include "console/SystemMessage.h"
@@ -17,7 +20,9 @@
 #include "core/ConsoleUsage.h"
 #include "core/RunTally.h"
 #include "core/StartList.h"
+#include "core/Utf8.h"
 #include "engine/CopyRun.h"
+#include "platform/ProfileList.h"
 
 #ifndef FANLET_VERSION
 #define FANLET_VERSION L"?"
@@ -43,18 +48,21 @@ core::CopyOutcome ToCore(engine::Outcome outcome) {
   return core::CopyOutcome::Failed;
 }
 
-engine::CopyOptions EngineOptions(const core::ConsoleOptions& o) {
+engine::CopyOptions EngineOptions(const core::ConsoleOptions& o,
+                                  const std::function<void(const std::wstring&)>& beforeCopy) {
   engine::CopyOptions e;
   e.file = o.file;
   e.overwrite = o.overwrite;
   e.subPath = o.into;
   e.createSubPath = o.createSubPath;
+  e.include = o.include;
   e.exclude = o.exclude;
   e.followLinks = o.followLinks;
   e.dryRun = o.dryRun;
   e.jobs = o.jobs;
   e.retries = o.retries;
   e.retryWait = o.wait;
+  e.beforeCopy = beforeCopy;
   return e;
 }
 
@@ -75,6 +83,19 @@ bool WaitUnlessStopped(std::chrono::milliseconds wait, const StopSignal& stop) {
     ::Sleep(static_cast<DWORD>(std::min<long long>(left.count(), 20)));
   }
   return false;
+}
+
+// What an exception that broke the run off says, in words.
+std::wstring ExceptionText(const std::exception_ptr& caught) {
+  try {
+    std::rethrow_exception(caught);
+  } catch (const std::bad_alloc&) {
+    return L"out of memory";
+  } catch (const std::exception& e) {
+    return core::FromUtf8(e.what());
+  } catch (...) {
+  }
+  return L"an error of unknown kind";
 }
 
 }  // namespace
@@ -110,83 +131,165 @@ int ConsoleProgram::Run() {
   }
   const core::ConsoleOptions& options = command.options;
 
-  // The run is made again while the chosen file is in use (it is opened once per run).
-  auto run = std::make_unique<engine::CopyRun>(EngineOptions(options));
-  std::atomic<engine::CopyRun*> current{run.get()};
-  std::vector<std::unique_ptr<engine::CopyRun>> retired;  // kept while the signal handler may hold one
-  StopSignal stop([&current] { current.load()->RequestStop(); });
-  const auto started = std::chrono::steady_clock::now();
-
-  // Everything that can make the command unusable is checked before the first copy.
-  std::vector<std::wstring> starts = options.starts;
-  for (const auto& list : options.fromLists) {
-    const StartListSource source = StartListSource::Read(list);
-    if (source.error != 0) {
-      return usageError(L"cannot read the list of start folders '" + list + L"'" + Because(source.error));
-    }
-    for (auto& line : core::StartListLines(source.bytes)) starts.push_back(std::move(line));
-  }
-  if (starts.empty()) return usageError(L"no START folder given (the --from list holds none)");
-
-  const DWORD attributes = ::GetFileAttributesW(options.file.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return usageError(L"FILE '" + options.file + L"' is a folder; give the file to copy");
-  }
-  // A chosen file still held by another program (being written, scanned) fails every copy alike:
-  // with --retry it is waited for like a copy in use.
-  std::uint32_t sourceError = run->CheckSource();
-  for (unsigned attempt = 0; IsInUse(sourceError) && attempt < options.retries && !stop.Raised(); ++attempt) {
-    if (!WaitUnlessStopped(options.wait, stop)) break;
-    auto next = std::make_unique<engine::CopyRun>(EngineOptions(options));
-    current.store(next.get());
-    std::swap(run, next);
-    retired.push_back(std::move(next));
-    if (stop.Raised()) run->RequestStop();  // the signal may have reached the old one
-    sourceError = run->CheckSource();
-  }
-  if (sourceError != 0 && !stop.Raised()) {
-    return usageError(L"cannot read FILE '" + options.file + L"'" + Because(sourceError));
-  }
-
+  // Declared before anything can break the run off, so that they are finished on every way out.
+  std::optional<RunLog> log;
   std::optional<ReportFile> report;
-  if (options.reportFormat != core::ReportFormat::None) {
-    report.emplace(options.report, options.reportFormat);
-    if (const std::uint32_t error = report->Open(); error != 0) {
-      return usageError(L"cannot write the report '" + options.report + L"'" + Because(error));
-    }
-  }
-
   core::RunTally tally;
   ProgressLine progress(err);
-  auto sink = [&](const engine::FolderResult& result) {
-    core::OutcomeRecord record{result.start, result.folder, result.destination, ToCore(result.outcome),
-                               result.error, result.error != 0 ? SystemMessage(result.error) : std::wstring()};
-    tally.Add(record.outcome);
-    if (report) report->Add(record);
-    if (!options.quiet || core::IsFailure(record.outcome)) {
-      progress.Clear();
-      out.WriteLine(options.json ? record.JsonLine() : record.TextLine());
-    }
-    progress.Update(tally.Progress());
-  };
-  if (!stop.Raised()) run->Run(starts, sink);
-
-  const bool stopped = stop.Raised() || run->StopRequested();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  progress.Clear();
+  const auto started = std::chrono::steady_clock::now();
+  auto secondsSoFar = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
   // With --json, standard output holds only JSON lines; the summary goes beside it.
   ConsoleStream& summaryStream = options.json ? err : out;
-  out.Flush();
-  summaryStream.WriteLine(tally.Summary(seconds, options.dryRun, stopped));
-  int code = tally.ExitCodeFor(stopped);
-  if (report) {
-    if (const std::uint32_t error = report->Finish(); error != 0) {
-      out.Flush();
-      err.WriteLine(L"fanlet: the report '" + options.report + L"' is incomplete" + Because(error));
-      if (code == core::kExitDone) code = core::kExitFailures;
+  // An error that makes the command unusable; once the log is open, it holds it too.
+  auto refuse = [&](const std::wstring& text) {
+    if (log) {
+      log->Line(L"fanlet: " + text);
+      log->Finish(core::kExitUsage);
     }
+    return usageError(text);
+  };
+
+  try {
+    // The run is made again while the chosen file is in use (it is opened once per run).
+    auto run = std::make_unique<engine::CopyRun>(EngineOptions(options, beforeCopy_));
+    std::atomic<engine::CopyRun*> current{run.get()};
+    std::vector<std::unique_ptr<engine::CopyRun>> retired;  // kept while the signal handler may hold one
+    StopSignal stop([&current] { current.load()->RequestStop(); });
+
+    // Everything that can make the command unusable is checked before the first copy.
+    std::vector<std::wstring> starts = options.starts;
+    for (const auto& list : options.fromLists) {
+      const StartListSource source = StartListSource::Read(list);
+      if (source.error != 0) {
+        return refuse(L"cannot read the list of start folders '" + list + L"'" + Because(source.error));
+      }
+      for (auto& line : core::StartListLines(source.bytes)) starts.push_back(std::move(line));
+    }
+    if (starts.empty() && !options.profileList) return refuse(L"no START folder given (the --from list holds none)");
+
+    // The user profiles are targets themselves; an entry that names no folder is a failure of its own.
+    std::vector<engine::TargetFolder> profiles;
+    std::vector<core::OutcomeRecord> unreadableProfiles;
+    if (options.profileList) {
+      platform::ProfileList list = platform::ProfileList::Read();
+      if (list.error != 0) {
+        return refuse(std::wstring(L"cannot read the list of user profiles '") + platform::ProfileList::KeyName() + L"'" +
+                      Because(list.error));
+      }
+      for (auto& entry : list.entries) {
+        if (entry.problem.empty()) {
+          profiles.push_back({entry.key, entry.folder});
+        } else {
+          unreadableProfiles.push_back(
+              {entry.key, entry.key, {}, core::CopyOutcome::Failed, ERROR_INVALID_DATA, entry.problem});
+        }
+      }
+    }
+
+    const DWORD attributes = ::GetFileAttributesW(options.file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return refuse(L"FILE '" + options.file + L"' is a folder; give the file to copy");
+    }
+    // A chosen file still held by another program (being written, scanned) fails every copy alike:
+    // with --retry it is waited for like a copy in use.
+    std::uint32_t sourceError = run->CheckSource();
+    for (unsigned attempt = 0; IsInUse(sourceError) && attempt < options.retries && !stop.Raised(); ++attempt) {
+      if (!WaitUnlessStopped(options.wait, stop)) break;
+      auto next = std::make_unique<engine::CopyRun>(EngineOptions(options, beforeCopy_));
+      current.store(next.get());
+      std::swap(run, next);
+      retired.push_back(std::move(next));
+      if (stop.Raised()) run->RequestStop();  // the signal may have reached the old one
+      sourceError = run->CheckSource();
+    }
+    if (sourceError != 0 && !stop.Raised()) {
+      return refuse(L"cannot read FILE '" + options.file + L"'" + Because(sourceError));
+    }
+
+    if (!options.log.empty()) {
+      log.emplace(options.log);
+      if (const std::uint32_t error = log->Begin(::GetCommandLineW()); error != 0) {
+        log.reset();
+        return refuse(L"cannot write the log '" + options.log + L"'" + Because(error));
+      }
+    }
+    if (options.reportFormat != core::ReportFormat::None) {
+      report.emplace(options.report, options.reportFormat);
+      if (const std::uint32_t error = report->Open(); error != 0) {
+        report.reset();
+        return refuse(L"cannot write the report '" + options.report + L"'" + Because(error));
+      }
+    }
+
+    auto take = [&](const core::OutcomeRecord& record) {
+      tally.Add(record.outcome);
+      if (report) report->Add(record);
+      if (log) log->Line(record.TextLine());
+      if (!options.quiet || core::IsFailure(record.outcome)) {
+        progress.Clear();
+        out.WriteLine(options.json ? record.JsonLine() : record.TextLine());
+      }
+      progress.Update(tally.Progress());
+    };
+    auto sink = [&](const engine::FolderResult& result) {
+      take({result.start, result.folder, result.destination, ToCore(result.outcome), result.error,
+            result.error != 0 ? SystemMessage(result.error) : std::wstring()});
+    };
+    if (!stop.Raised()) {
+      for (const auto& record : unreadableProfiles) take(record);
+      run->Run(profiles, starts, sink);
+    }
+
+    const bool stopped = stop.Raised() || run->StopRequested();
+    progress.Clear();
+    out.Flush();
+    const std::wstring summary = tally.Summary(secondsSoFar(), options.dryRun, stopped);
+    summaryStream.WriteLine(summary);
+    if (log) log->Line(summary);
+    int code = tally.ExitCodeFor(stopped);
+    auto incomplete = [&](const wchar_t* what, const std::wstring& path, std::uint32_t error) {
+      out.Flush();
+      const std::wstring text = std::wstring(L"fanlet: the ") + what + L" '" + path + L"' is incomplete" + Because(error);
+      err.WriteLine(text);
+      if (code == core::kExitDone) code = core::kExitFailures;
+      return text;
+    };
+    if (report) {
+      const std::uint32_t error = report->Finish();
+      report.reset();
+      if (error != 0) {
+        const std::wstring text = incomplete(L"report", options.report, error);
+        if (log) log->Line(text);
+      }
+    }
+    if (log) {
+      const std::uint32_t error = log->Finish(code);
+      log.reset();
+      if (error != 0) incomplete(L"log", options.log, error);
+    }
+    return code;
+  } catch (...) {
+    // Whatever broke the run off: the copies in hand were finished or rolled back by the engine;
+    // what was done is told, and the files are finished with it.
+    const std::exception_ptr caught = std::current_exception();
+    try {
+      progress.Clear();
+      out.Flush();
+      summaryStream.WriteLine(tally.Summary(secondsSoFar(), options.dryRun, false));
+      const std::wstring text = L"fanlet: unexpected error, the run broke off: " + ExceptionText(caught);
+      out.Flush();
+      err.WriteLine(text);
+      if (report) report->Finish();
+      if (log) {
+        log->Line(tally.Summary(secondsSoFar(), options.dryRun, false));
+        log->Line(text);
+        log->Finish(core::kExitUnexpected);
+      }
+    } catch (...) {
+      // Even telling it failed (no memory left): the exit code still says it.
+    }
+    return core::kExitUnexpected;
   }
-  return code;
 }
 
 }  // namespace console

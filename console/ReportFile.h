@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "console/Utf8File.h"
 #include "core/ConsoleOptions.h"
 #include "core/OutcomeRecord.h"
-#include "platform/Unique.h"
 
 namespace console {
 
@@ -24,15 +24,10 @@ class ReportFile {
   std::uint32_t Finish();
 
  private:
-  void Put(const std::wstring& text);
-  void Drain();
-
   std::wstring path_;
   core::ReportFormat format_;
-  platform::UniqueFile file_;
-  std::string pending_;
+  Utf8File file_;
   bool first_ = true;
-  std::uint32_t error_ = 0;
 };
 
 }  // namespace console

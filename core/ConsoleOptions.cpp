@@ -3,42 +3,24 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/Paths.h"
 #include "core/Text.h"
 
 namespace core {
 
 namespace {
 
-enum class Id { Overwrite, Into, Create, Exclude, Profiles, FollowLinks, DryRun, From, Jobs, Retry, Wait, Report,
-                Json, Quiet, Version, Help };
-
-struct OptionInfo {
-  wchar_t shortName;  // 0: long form only
-  const wchar_t* longName;
-  bool takesValue;
-  Id id;
-};
-
-constexpr OptionInfo kOptions[] = {
-    {L'o', L"overwrite", false, Id::Overwrite},   {L'i', L"into", true, Id::Into},
-    {0, L"create", false, Id::Create},            {L'x', L"exclude", true, Id::Exclude},
-    {0, L"profiles", false, Id::Profiles},        {0, L"follow-links", false, Id::FollowLinks},
-    {L'n', L"dry-run", false, Id::DryRun},        {0, L"from", true, Id::From},
-    {L'j', L"jobs", true, Id::Jobs},              {0, L"retry", true, Id::Retry},
-    {0, L"wait", true, Id::Wait},                 {0, L"report", true, Id::Report},
-    {0, L"json", false, Id::Json},                {L'q', L"quiet", false, Id::Quiet},
-    {L'V', L"version", false, Id::Version},       {L'h', L"help", false, Id::Help},
-};
-
 const OptionInfo* FindLong(std::wstring_view name) {
-  for (const auto& option : kOptions) {
+  for (const auto& option : OptionTable()) {
     if (name == option.longName) return &option;
   }
   return nullptr;
 }
 
+bool TakesValue(const OptionInfo& option) { return option.value != nullptr; }
+
 const OptionInfo* FindShort(wchar_t name) {
-  for (const auto& option : kOptions) {
+  for (const auto& option : OptionTable()) {
     if (option.shortName != 0 && option.shortName == name) return &option;
   }
   return nullptr;
@@ -101,55 +83,127 @@ std::wstring Name(const OptionInfo& option) { return std::wstring(L"--") + optio
 std::optional<std::wstring> Apply(const OptionInfo& option, const std::wstring& value, ConsoleOptions& o,
                                   ParsedCommand::Kind& kind) {
   switch (option.id) {
-    case Id::Overwrite: o.overwrite = true; break;
-    case Id::Into: o.into = value; break;
-    case Id::Create: o.createSubPath = true; break;
-    case Id::Exclude: o.exclude.push_back(value); break;
-    case Id::Profiles: break;  // added after the other patterns, see ParseCommandLine
-    case Id::FollowLinks: o.followLinks = true; break;
-    case Id::DryRun: o.dryRun = true; break;
-    case Id::From:
+    case OptionId::Overwrite: o.overwrite = true; break;
+    case OptionId::Into:
+      // Only a path that stays below each target: anything else would copy elsewhere or fail
+      // every folder alike.
+      if (!SubPathSegments(value)) {
+        return Name(option) + L" takes a relative path that stays below each folder, such as AppData\\Roaming\\Vendor, not '" +
+               value + L"'";
+      }
+      o.into = value;
+      break;
+    case OptionId::Create: o.createSubPath = true; break;
+    case OptionId::Exclude:
+      if (value.empty()) return Name(option) + L" needs a name pattern";
+      o.exclude.push_back(value);
+      break;
+    case OptionId::Include:
+      if (value.empty()) return Name(option) + L" needs a name pattern";
+      o.include.push_back(value);
+      break;
+    case OptionId::Profiles: break;  // added after the other patterns, see ParseCommandLine
+    case OptionId::ProfileList: o.profileList = true; break;
+    case OptionId::FollowLinks: o.followLinks = true; break;
+    case OptionId::DryRun: o.dryRun = true; break;
+    case OptionId::From:
       if (value.empty()) return Name(option) + L" needs a file name (or - for standard input)";
       o.fromLists.push_back(value);
       break;
-    case Id::Jobs: {
+    case OptionId::Jobs: {
       const auto n = WholeNumber(value, kMaxJobs);
       if (!n || *n == 0) return Name(option) + L" takes a number from 1 to " + std::to_wstring(kMaxJobs) + L", not '" + value + L"'";
       o.jobs = static_cast<unsigned>(*n);
       break;
     }
-    case Id::Retry: {
+    case OptionId::Retry: {
       const auto n = WholeNumber(value, 100000);
       if (!n) return Name(option) + L" takes a number of retries from 0 to 100000, not '" + value + L"'";
       o.retries = static_cast<unsigned>(*n);
       break;
     }
-    case Id::Wait: {
+    case OptionId::Wait: {
       const auto ms = Seconds(value);
       if (!ms) return Name(option) + L" takes seconds from 0 to 86400 (such as 2 or 0.5), not '" + value + L"'";
       o.wait = *ms;
       break;
     }
-    case Id::Report: {
+    case OptionId::Report: {
       const auto format = FormatByExtension(value);
       if (!format) return Name(option) + L" needs a file ending in .csv or .json, not '" + value + L"'";
       o.report = value;
       o.reportFormat = *format;
       break;
     }
-    case Id::Json: o.json = true; break;
-    case Id::Quiet: o.quiet = true; break;
-    case Id::Version: kind = ParsedCommand::Kind::Version; break;
-    case Id::Help: kind = ParsedCommand::Kind::Help; break;
+    case OptionId::Log:
+      if (value.empty()) return Name(option) + L" needs a file name";
+      o.log = value;
+      break;
+    case OptionId::Json: o.json = true; break;
+    case OptionId::Quiet: o.quiet = true; break;
+    case OptionId::Version: kind = ParsedCommand::Kind::Version; break;
+    case OptionId::Help: kind = ParsedCommand::Kind::Help; break;
   }
   return std::nullopt;
 }
 
 }  // namespace
 
+const std::vector<OptionInfo>& OptionTable() {
+  static const std::vector<OptionInfo> table = {
+      {L'o', L"overwrite", nullptr, L"replace existing copies (safely); without it they are kept", OptionId::Overwrite,
+       nullptr},
+      {L'i', L"into", L"SUBPATH",
+       L"copy into SUBPATH below each target folder, e.g. AppData\\Roaming\\Vendor (a relative path that stays "
+       L"below it)",
+       OptionId::Into, nullptr},
+      {0, L"create", nullptr, L"create SUBPATH where it is missing (else: \"sub-path missing\")", OptionId::Create,
+       nullptr},
+      {L'x', L"exclude", L"PATTERN",
+       L"skip folders whose name matches PATTERN (* and ?, any case); may be given more than once",
+       OptionId::Exclude, nullptr},
+      {0, L"include", L"PATTERN",
+       L"work only on folders whose name matches PATTERN (* and ?, any case); may be given more than once; "
+       L"--exclude still applies",
+       OptionId::Include, nullptr},
+      {0, L"profiles", nullptr, L"also skip Default, Default User, Public, All Users and defaultuser*",
+       OptionId::Profiles, nullptr},
+      {0, L"profile-list", nullptr,
+       L"also copy into each user profile folder that this machine's registry lists (not those of the system's own "
+       L"accounts); START is then optional",
+       OptionId::ProfileList, nullptr},
+      {0, L"follow-links", nullptr, L"also copy into subfolders that are links (junctions, symbolic links)",
+       OptionId::FollowLinks, nullptr},
+      {L'n', L"dry-run", nullptr,
+       L"report what would happen and change nothing; ends with the exit code the real run would end with",
+       OptionId::DryRun, nullptr},
+      {0, L"from", L"FILE",
+       L"read more START folders from FILE, one per line (- is standard input); blank lines and lines starting "
+       L"with # are ignored",
+       OptionId::From, nullptr},
+      {L'j', L"jobs", L"N",
+       L"work on N folders at once (default " + std::to_wstring(kDefaultJobs) + L", at most " +
+           std::to_wstring(kMaxJobs) + L")",
+       OptionId::Jobs, nullptr},
+      {0, L"retry", L"N", L"retry a copy that fails because a file is in use N times (default 0)", OptionId::Retry,
+       nullptr},
+      {0, L"wait", L"SECONDS", L"... SECONDS apart (default 0, e.g. 2 or 0.5)", OptionId::Wait, nullptr},
+      {0, L"report", L"FILE", L"write every outcome to FILE: CSV or JSON by its extension", OptionId::Report, nullptr},
+      {0, L"log", L"FILE",
+       L"append a readable record of the run to FILE (UTF-8): start time, command line, every outcome, summary",
+       OptionId::Log, nullptr},
+      {0, L"json", nullptr, L"print outcomes as JSON lines instead of text", OptionId::Json, nullptr},
+      {L'q', L"quiet", nullptr, L"print only failures and the summary", OptionId::Quiet, nullptr},
+      {L'V', L"version", nullptr, L"print the version", OptionId::Version, nullptr},
+      {L'h', L"help", nullptr, L"print this help", OptionId::Help, L"/?"},
+  };
+  return table;
+}
+
 const std::vector<std::wstring>& SpecialProfileNames() {
+  // Windows leaves defaultuser0, defaultuser100000 and the like behind its setup.
   static const std::vector<std::wstring> names = {L"Default", L"Default User", L"Public", L"All Users",
-                                                  L"defaultuser0"};
+                                                  L"defaultuser*"};
   return names;
 }
 
@@ -178,9 +232,9 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
       const std::wstring name = arg.substr(2, eq == std::wstring::npos ? std::wstring::npos : eq - 2);
       const OptionInfo* option = FindLong(name);
       if (!option) return Error(L"unknown option '--" + name + L"'");
-      if (!option->takesValue && eq != std::wstring::npos) return Error(Name(*option) + L" takes no value");
+      if (!TakesValue(*option) && eq != std::wstring::npos) return Error(Name(*option) + L" takes no value");
       std::wstring value;
-      if (option->takesValue) {
+      if (TakesValue(*option)) {
         if (eq != std::wstring::npos) {
           value = arg.substr(eq + 1);
         } else if (i + 1 < args.size()) {
@@ -195,7 +249,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
         const OptionInfo* option = FindShort(arg[k]);
         if (!option) return Error(L"unknown option '-" + std::wstring(1, arg[k]) + L"'");
         std::wstring value;
-        if (option->takesValue) {
+        if (TakesValue(*option)) {
           if (k + 1 < arg.size()) {
             value = arg.substr(k + 1);
           } else if (i + 1 < args.size()) {
@@ -210,7 +264,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
       }
     }
     for (const auto& [option, value] : named) {
-      if (option->id == Id::Profiles) profiles = true;
+      if (option->id == OptionId::Profiles) profiles = true;
       if (auto problem = Apply(*option, value, o, result.kind)) return Error(*problem);
       // Help and version answer at once, whatever else the line holds.
       if (result.kind != ParsedCommand::Kind::Run) return ParsedCommand{result.kind, {}, {}};
@@ -223,7 +277,7 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
   for (const auto& start : o.starts) {
     if (start.empty()) return Error(L"a START folder name is empty");
   }
-  if (o.starts.empty() && o.fromLists.empty()) return Error(L"no START folder given");
+  if (o.starts.empty() && o.fromLists.empty() && !o.profileList) return Error(L"no START folder given");
   if (profiles) o.exclude.insert(o.exclude.end(), SpecialProfileNames().begin(), SpecialProfileNames().end());
   return result;
 }

@@ -16,9 +16,11 @@ struct ConsoleOptions {
   std::wstring file;
   std::vector<std::wstring> starts;     // START arguments, in order
   std::vector<std::wstring> fromLists;  // --from files, in order; "-" is standard input
+  bool profileList = false;             // the machine's user profile folders are targets too
   bool overwrite = false;
-  std::wstring into;
+  std::wstring into;                    // empty, or a relative path that stays below each target
   bool createSubPath = false;
+  std::vector<std::wstring> include;    // --include patterns: when any, only matching names are targets
   std::vector<std::wstring> exclude;    // -x patterns, then the special profiles with --profiles
   bool followLinks = false;
   bool dryRun = false;
@@ -27,6 +29,7 @@ struct ConsoleOptions {
   std::chrono::milliseconds wait{0};
   std::wstring report;
   ReportFormat reportFormat = ReportFormat::None;
+  std::wstring log;                     // --log file, appended to; empty: none
   bool json = false;
   bool quiet = false;
 };
@@ -38,12 +41,31 @@ struct ParsedCommand {
   std::wstring error;      // for UsageError: one line, without the program's name
 };
 
+enum class OptionId {
+  Overwrite, Into, Create, Exclude, Include, Profiles, ProfileList, FollowLinks, DryRun, From, Jobs, Retry, Wait,
+  Report, Log, Json, Quiet, Version, Help
+};
+
+// One option as the parser reads it and the help shows it: the one place for its names, its
+// value and its text.
+struct OptionInfo {
+  wchar_t shortName;       // 0: long form only
+  const wchar_t* longName;
+  const wchar_t* value;    // the value's name in the help ("N", "FILE"); nullptr: takes no value
+  std::wstring text;       // what it does, one paragraph
+  OptionId id;
+  const wchar_t* alias;    // another spelling shown in the help ("/?"), or nullptr
+};
+
+// Every option, in the order the help lists them.
+const std::vector<OptionInfo>& OptionTable();
+
 // Reads the arguments (without the program's name). Options and operands may be mixed; "--"
 // ends the options. Long options take their value as "--jobs 4" or "--jobs=4", short ones as
 // "-j 4" or "-j4"; short flags group ("-qn"). "-h", "--help", "/?" and "-?" ask for help.
 ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args);
 
-// The folders that --profiles leaves out: the system's own profile folders.
+// The folders that --profiles leaves out: the system's own profile folders, as name patterns.
 const std::vector<std::wstring>& SpecialProfileNames();
 
 }  // namespace core

@@ -1,49 +1,81 @@
 #include "core/ConsoleUsage.h"
 
+#include <string_view>
+
 #include "core/ConsoleOptions.h"
+#include "core/RunTally.h"
+#include "core/WordWrap.h"
 
 namespace core {
 
-std::wstring UsageText() {
-  return LR"(Usage: fanlet [options] FILE START [START...]
+namespace {
 
-Copies FILE into every first-level subfolder of each START folder. Hidden and
+// Where an option's text begins.
+constexpr size_t kTextColumn = 25;
+
+struct ExitCodeInfo {
+  int code;
+  const wchar_t* text;
+};
+
+constexpr ExitCodeInfo kExitCodes[] = {
+    {kExitDone, L"every target folder holds the copy as asked (copied, replaced, or kept), or would, in a dry run"},
+    {kExitFailures,
+     L"at least one copy failed (or would fail, in a dry run), a start folder could not be listed, or the report "
+     L"or the log could not be written whole"},
+    {kExitUsage, L"usage or input error: nothing was done"},
+    {kExitStopped, L"stopped by Ctrl+C or Ctrl+Break (copies in hand finished or rolled back)"},
+    {kExitUnexpected,
+     L"unexpected error (out of memory, say): the run broke off, the error is on standard error, and the report "
+     L"and the log hold what was done"},
+};
+
+// `head` then `text` wrapped into the columns from `column` to the usage width; a head too wide
+// for its column stands on a line of its own.
+void AddItem(std::wstring& out, const std::wstring& head, std::wstring_view text, size_t column) {
+  const auto length = [](std::wstring_view s) { return static_cast<int>(s.size()); };
+  const auto lines = WrapText(text, static_cast<int>(kUsageWidth - column), length);
+  std::wstring first = head;
+  if (first.size() + 1 > column) {
+    out += first + L"\n";
+    first.clear();
+  }
+  first.resize(column, L' ');
+  for (size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? first : std::wstring(column, L' ')) + lines[i] + L"\n";
+}
+
+std::wstring OptionHead(const OptionInfo& option) {
+  std::wstring head = option.shortName != 0 ? std::wstring(L"  -") + option.shortName + L", " : L"      ";
+  head += std::wstring(L"--") + option.longName;
+  if (option.alias != nullptr) head += std::wstring(L", ") + option.alias;
+  if (option.value != nullptr) head += std::wstring(L" ") + option.value;
+  return head;
+}
+
+}  // namespace
+
+std::wstring UsageText() {
+  std::wstring text = LR"(Usage: fanlet [options] FILE START [START...]
+       fanlet [options] --profile-list FILE [START...]
+
+Copies FILE into every first-level subfolder of each START folder, and with
+--profile-list into every user profile folder of this machine. Hidden and
 system subfolders are skipped, and so are links unless asked for. A copy is
 never left half-written, and a replacement never writes through a link.
 
 Options:
-  -o, --overwrite        replace existing copies (safely); without it they are kept
-  -i, --into SUBPATH     copy into SUBPATH below each subfolder, e.g. AppData\Roaming\Vendor
-      --create           create SUBPATH where it is missing (else: "sub-path missing")
-  -x, --exclude PATTERN  skip subfolders whose name matches PATTERN (* and ?, any case);
-                         may be given more than once
-      --profiles         also skip Default, Default User, Public, All Users, defaultuser0
-      --follow-links     also copy into subfolders that are links (junctions, symbolic links)
-  -n, --dry-run          report what would happen, change nothing
-      --from FILE        read more START folders from FILE, one per line (- is standard
-                         input); blank lines and lines starting with # are ignored
-  -j, --jobs N           work on N folders at once (default )" +
-         std::to_wstring(kDefaultJobs) + LR"(, at most )" + std::to_wstring(kMaxJobs) + LR"()
-      --retry N          retry a copy that fails because a file is in use N times (default 0)
-      --wait SECONDS     ... SECONDS apart (default 0, e.g. 2 or 0.5)
-      --report FILE      write every outcome to FILE: CSV or JSON by its extension
-      --json             print outcomes as JSON lines instead of text
-  -q, --quiet            print only failures and the summary
-  -V, --version          print the version
-  -h, --help, /?         print this help
-
-Exit codes:
-  0  every target folder holds the copy as asked (copied, replaced, or kept);
-     a dry run also ends with 0
-  1  at least one copy failed, or a start folder could not be listed
-  2  usage or input error: nothing was done
-  3  stopped by Ctrl+C or Ctrl+Break (copies in hand finished or rolled back)
-
+)";
+  for (const OptionInfo& option : OptionTable()) AddItem(text, OptionHead(option), option.text, kTextColumn);
+  text += L"\nExit codes:\n";
+  for (const ExitCodeInfo& exit : kExitCodes) AddItem(text, L"  " + std::to_wstring(exit.code), exit.text, 5);
+  text += LR"(
 Examples:
   fanlet --profiles --dry-run C:\Deploy\vendor.ini C:\Users
-  fanlet --profiles -i AppData\Roaming\Vendor --create C:\Deploy\vendor.ini C:\Users
-  fanlet -o --profiles --from machines.txt --report result.csv \\srv\deploy\vendor.ini
+  fanlet --profiles -i AppData\Roaming\Vendor --create C:\Deploy\v.ini C:\Users
+  fanlet --profile-list --profiles -o --log C:\Deploy\v.log C:\Deploy\v.ini
+  fanlet -o --profiles --from machines.txt --report result.csv \\srv\d\v.ini
 )";
+  return text;
 }
 
 }  // namespace core

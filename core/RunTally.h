@@ -14,6 +14,7 @@ enum ExitCode : int {
   kExitFailures = 1,    // a copy failed or a start folder could not be listed
   kExitUsage = 2,       // usage or input error: nothing was done
   kExitStopped = 3,     // stopped by Ctrl+C or Ctrl+Break
+  kExitUnexpected = 4,  // an unexpected error broke the run off
 };
 
 class RunTally {

@@ -33,6 +33,7 @@ class CopyRun::State {
         stop_(stop),
         fileName_(core::ExtractFileName(options.file)),
         copy_(source_, streams, stop) {
+    for (const auto& pattern : options.include) include_.push_back(platform::FoldCase(pattern));
     for (const auto& pattern : options.exclude) exclude_.push_back(platform::FoldCase(pattern));
     if (!options.subPath.empty()) {
       segments_ = core::SubPathSegments(options.subPath);
@@ -50,12 +51,16 @@ class CopyRun::State {
     return sourceError_;
   }
 
+  // Left out by the name patterns: not matching any --include one, or matching an exclusion.
   bool Excluded(std::wstring_view name) const {
-    if (exclude_.empty()) return false;
+    if (include_.empty() && exclude_.empty()) return false;
     const std::wstring folded = platform::FoldCase(name);
-    for (const auto& pattern : exclude_)
-      if (core::MatchesPattern(folded, pattern)) return true;
-    return false;
+    const auto matchesAny = [&](const std::vector<std::wstring>& patterns) {
+      for (const auto& pattern : patterns)
+        if (core::MatchesPattern(folded, pattern)) return true;
+      return false;
+    };
+    return (!include_.empty() && !matchesAny(include_)) || matchesAny(exclude_);
   }
 
   // The whole work for one target folder: its outcome.
@@ -150,6 +155,7 @@ class CopyRun::State {
   bool opened_ = false;
   DWORD sourceError_ = 0;
   AtomicCopy copy_;
+  std::vector<std::wstring> include_;
   std::vector<std::wstring> exclude_;
   std::optional<std::vector<std::wstring>> segments_;
   std::wstring subPath_;
@@ -171,6 +177,11 @@ void CopyRun::RequestStop() { stop_ = true; }
 bool CopyRun::StopRequested() const { return stop_; }
 
 void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::function<void(const FolderResult&)>& sink) {
+  Run({}, startFolders, sink);
+}
+
+void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<std::wstring>& startFolders,
+                  const std::function<void(const FolderResult&)>& sink) {
   const unsigned jobs = options_.jobs == 0 ? 1 : options_.jobs;
   std::mutex sinkMutex;
   auto report = [&](const FolderResult& result) {
@@ -183,24 +194,8 @@ void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::func
   std::vector<std::thread> workers;
   std::exception_ptr failure;
   std::mutex failureMutex;
-  if (jobs > 1) {
-    for (unsigned i = 0; i < jobs; ++i) {
-      workers.emplace_back([&] {
-        try {
-          while (auto task = queue.Pop()) {
-            if (stop_) continue;
-            report(state_->Folder(task->start, task->folder));
-          }
-        } catch (...) {
-          std::lock_guard<std::mutex> lock(failureMutex);
-          if (!failure) failure = std::current_exception();
-          stop_ = true;
-          queue.Close();
-        }
-      });
-    }
-  }
-  // The workers are joined on every way out, an exception from the sink included.
+  // The workers are joined on every way out: an exception from the sink, or a worker that cannot
+  // be started once others run.
   struct Joiner {
     TaskQueue& queue;
     std::vector<std::thread>& workers;
@@ -211,26 +206,63 @@ void CopyRun::Run(const std::vector<std::wstring>& startFolders, const std::func
   };
   {
     Joiner joiner{queue, workers};
+    if (jobs > 1) {
+      for (unsigned i = 0; i < jobs; ++i) {
+        workers.emplace_back([&] {
+          try {
+            while (auto task = queue.Pop()) {
+              if (stop_) continue;
+              report(state_->Folder(task->start, task->folder));
+            }
+          } catch (...) {
+            std::lock_guard<std::mutex> lock(failureMutex);
+            if (!failure) failure = std::current_exception();
+            stop_ = true;
+            queue.Close();
+          }
+        });
+      }
+    }
     if (jobs > 1) state_->OpenSource();  // once, before any worker asks
+    // One entry that the rules let through is worked on here or handed to a worker.
+    auto consider = [&](const std::wstring& start, std::wstring folder, std::wstring_view name, DWORD attributes) {
+      const core::EntryKind kind = core::ClassifyEntry(name, attributes, options_.followLinks);
+      if (kind == core::EntryKind::Ignored) return false;
+      if (kind == core::EntryKind::HiddenOrSystem) {
+        report({start, std::move(folder), {}, Outcome::SkippedHidden});
+      } else if (kind == core::EntryKind::Link) {
+        report({start, std::move(folder), {}, Outcome::SkippedLink});
+      } else if (state_->Excluded(name)) {
+        report({start, std::move(folder), {}, Outcome::Excluded});
+      } else if (jobs == 1) {
+        report(state_->Folder(start, folder));
+      } else {
+        queue.Push({start, std::move(folder)});
+      }
+      return true;
+    };
+    for (const TargetFolder& target : targets) {
+      if (stop_) break;
+      // The entry itself, as a listing shows it: a link is not followed here.
+      const DWORD attributes = ::GetFileAttributesW(target.folder.c_str());
+      if (attributes == INVALID_FILE_ATTRIBUTES) {
+        report({target.start, target.folder, {}, Outcome::Failed, ::GetLastError()});
+        continue;
+      }
+      std::wstring_view name(target.folder);
+      while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.remove_suffix(1);
+      name = name.substr(name.find_last_of(L"\\/:") + 1);  // npos + 1: the whole name
+      // A file, or a name that is no folder's ("", "."): no folder to copy into.
+      if (!consider(target.start, target.folder, name.empty() ? std::wstring_view(L".") : name, attributes)) {
+        report({target.start, target.folder, {}, Outcome::Failed, ERROR_DIRECTORY});
+      }
+    }
     for (const std::wstring& start : startFolders) {
       if (stop_) break;
       platform::FolderListing listing(core::SearchPattern(start));
       while (!stop_ && listing.Next()) {
         const std::wstring_view name = listing.Name();
-        const core::EntryKind kind = core::ClassifyEntry(name, listing.Attributes(), options_.followLinks);
-        if (kind == core::EntryKind::Ignored) continue;
-        std::wstring folder = core::JoinPath(start, name);
-        if (kind == core::EntryKind::HiddenOrSystem) {
-          report({start, folder, {}, Outcome::SkippedHidden});
-        } else if (kind == core::EntryKind::Link) {
-          report({start, folder, {}, Outcome::SkippedLink});
-        } else if (state_->Excluded(name)) {
-          report({start, folder, {}, Outcome::Excluded});
-        } else if (jobs == 1) {
-          report(state_->Folder(start, folder));
-        } else {
-          queue.Push({start, std::move(folder)});
-        }
+        consider(start, core::JoinPath(start, name), name, listing.Attributes());
       }
       if (!stop_ && listing.Error()) report({start, start, {}, Outcome::Unlisted, listing.Error()});
     }

@@ -17,11 +17,19 @@ namespace engine {
 
 class StreamAccess;
 
+// A folder that is a target itself (a user's profile folder, say), not a start folder whose
+// subfolders are: its outcome is reported under `start`.
+struct TargetFolder {
+  std::wstring start;
+  std::wstring folder;
+};
+
 struct CopyOptions {
   std::wstring file;                      // the chosen file, as typed
   bool overwrite = false;
   std::wstring subPath;                   // below each subfolder, e.g. L"AppData\\Roaming\\Vendor"; empty = the subfolder itself
   bool createSubPath = false;             // create a missing sub-path instead of reporting SubPathMissing
+  std::vector<std::wstring> include;      // when any: only folders whose name matches one are targets (same rules)
   std::vector<std::wstring> exclude;      // name patterns, `*` and `?`, case-insensitive, the platform's rules
   bool followLinks = false;
   bool dryRun = false;                    // decide every outcome, change nothing on disk
@@ -51,6 +59,11 @@ class CopyRun {
   // `sink` is called once per considered entry, never concurrently (with jobs > 1 possibly from a worker
   // thread, in no set order). Entries "." and "..", plain files and volume labels are not reported.
   void Run(const std::vector<std::wstring>& startFolders, const std::function<void(const FolderResult&)>& sink);
+  // The same over `targets` first, each taken as a listed subfolder is (hidden, system, links and the
+  // name patterns decide alike; one that cannot be reached is Failed with the platform's code), then
+  // over the start folders' subfolders, all in one run.
+  void Run(const std::vector<TargetFolder>& targets, const std::vector<std::wstring>& startFolders,
+           const std::function<void(const FolderResult&)>& sink);
   // Thread-safe and signal-safe enough for a console control handler: no new copy starts; the copies in hand
   // finish or roll back; no partial file is left. Run then returns.
   void RequestStop();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
 #include <random>
 
 #include "core/ConsoleUsage.h"
@@ -45,13 +47,17 @@ TEST(ConsoleOptions, LongShortGroupedAndAttachedFormsMeanTheSame) {
 
 TEST(ConsoleOptions, EveryOptionReachesItsField) {
   const auto parsed = core::ParseCommandLine({L"--create", L"-x", L"adm*", L"--exclude=T?mp", L"--profiles",
+                                              L"--include", L"u*", L"--include=w?", L"--log", L"run.log",
                                               L"--follow-links", L"--from", L"list.txt", L"--from=-", L"--retry",
                                               L"5", L"--wait", L"1.5", L"--report", L"out.JSON", L"--json", L"f"});
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
   const auto& o = parsed.options;
   EXPECT_TRUE(o.createSubPath && o.followLinks && o.json);
+  EXPECT_FALSE(o.profileList);
+  EXPECT_EQ(o.include, (Args{L"u*", L"w?"}));
+  EXPECT_EQ(o.log, L"run.log");
   // Patterns as given, then the special profiles.
-  EXPECT_EQ(o.exclude, (Args{L"adm*", L"T?mp", L"Default", L"Default User", L"Public", L"All Users", L"defaultuser0"}));
+  EXPECT_EQ(o.exclude, (Args{L"adm*", L"T?mp", L"Default", L"Default User", L"Public", L"All Users", L"defaultuser*"}));
   EXPECT_EQ(o.fromLists, (Args{L"list.txt", L"-"}));
   EXPECT_TRUE(o.starts.empty());  // --from supplies them
   EXPECT_EQ(o.retries, 5u);
@@ -88,12 +94,61 @@ TEST(ConsoleOptions, HelpAndVersionAnswerWhateverFollows) {
   }
   EXPECT_EQ(core::ParseCommandLine({L"-V"}).kind, Kind::Version);
   EXPECT_EQ(core::ParseCommandLine({L"--version", L"f", L"s"}).kind, Kind::Version);
+}
+
+// The help lines, without their line ends.
+std::vector<std::wstring> UsageLines() {
+  std::vector<std::wstring> lines;
+  const std::wstring usage = core::UsageText();
+  for (size_t begin = 0; begin < usage.size();) {
+    const size_t end = usage.find(L'\n', begin);
+    lines.push_back(usage.substr(begin, end - begin));
+    if (end == std::wstring::npos) break;
+    begin = end + 1;
+  }
+  return lines;
+}
+
+TEST(ConsoleOptions, HelpFitsEightyColumnsAndShowsEveryOptionAndExitCode) {
   const std::wstring usage = core::UsageText();
   EXPECT_EQ(usage.rfind(L"Usage: fanlet [options] FILE START [START...]\n", 0), 0u);
-  for (const wchar_t* option : {L"--overwrite", L"--into", L"--create", L"--exclude", L"--profiles", L"--follow-links",
-                                L"--dry-run", L"--from", L"--jobs", L"--retry", L"--wait", L"--report", L"--json",
-                                L"--quiet", L"--version", L"--help", L"/?"}) {
-    EXPECT_NE(usage.find(option), std::wstring::npos) << option;
+  ASSERT_EQ(usage.back(), L'\n');
+  for (const auto& line : UsageLines()) {
+    EXPECT_LE(line.size(), core::kUsageWidth) << std::string(line.begin(), line.end());
+    EXPECT_EQ(line.find(L'\t'), std::wstring::npos);
+    EXPECT_TRUE(line.empty() || line.back() != L' ') << "trailing blank: " << std::string(line.begin(), line.end());
+  }
+  // Every option of the table has a line of its own that begins with its names and value.
+  const auto lines = UsageLines();
+  for (const auto& option : core::OptionTable()) {
+    std::wstring head = option.shortName != 0 ? std::wstring(L"  -") + option.shortName + L", " : L"      ";
+    head += std::wstring(L"--") + option.longName;
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::wstring& line) {
+      return line.rfind(head, 0) == 0 && (line.size() == head.size() || line[head.size()] == L' ' || line[head.size()] == L',');
+    });
+    ASSERT_NE(found, lines.end()) << std::string(head.begin(), head.end());
+    if (option.value != nullptr) {
+      EXPECT_NE(found->find(option.value), std::wstring::npos);
+    }
+    if (option.alias != nullptr) {
+      EXPECT_NE(found->find(option.alias), std::wstring::npos);
+    }
+    // The first words of its text follow on the same line.
+    const std::wstring firstWord = option.text.substr(0, option.text.find(L' '));
+    EXPECT_NE(found->find(L" " + firstWord), std::wstring::npos) << std::string(head.begin(), head.end());
+    // The parser knows it by the names shown.
+    std::vector<std::wstring> args = {std::wstring(L"--") + option.longName};
+    if (option.value != nullptr) args.push_back(L"x");
+    args.insert(args.end(), {L"f", L"s"});
+    EXPECT_NE(core::ParseCommandLine(args).error.rfind(L"unknown option", 0), 0u) << std::string(head.begin(), head.end());
+  }
+  const auto exits = std::find(lines.begin(), lines.end(), L"Exit codes:");
+  ASSERT_NE(exits, lines.end());
+  for (int code = 0; code <= 4; ++code) {
+    const std::wstring head = L"  " + std::to_wstring(code) + L"  ";
+    EXPECT_NE(std::find_if(exits, lines.end(), [&](const std::wstring& line) { return line.rfind(head, 0) == 0; }),
+              lines.end())
+        << code;
   }
 }
 
@@ -125,6 +180,12 @@ TEST(ConsoleOptions, UsageErrorsSayWhatIsWrong) {
       {{L"--from=", L"f"}, L"--from needs a file name (or - for standard input)"},
       {{L"", L"s"}, L"the FILE name is empty"},
       {{L"f", L"s", L""}, L"a START folder name is empty"},
+      {{L"-x", L"", L"f", L"s"}, L"--exclude needs a name pattern"},
+      {{L"--exclude=", L"f", L"s"}, L"--exclude needs a name pattern"},
+      {{L"--include", L"", L"f", L"s"}, L"--include needs a name pattern"},
+      {{L"--log", L"", L"f", L"s"}, L"--log needs a file name"},
+      {{L"--profile-list", L"--profiles", L"f"}, nullptr},  // the registry's list is enough
+      {{L"--profile-list"}, L"no FILE given"},
   };
   for (const auto& c : cases) {
     const auto parsed = core::ParseCommandLine(c.args);
@@ -134,6 +195,23 @@ TEST(ConsoleOptions, UsageErrorsSayWhatIsWrong) {
     }
     EXPECT_EQ(parsed.kind, Kind::UsageError) << c.error;
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(ConsoleOptions, IntoTakesOnlyAPathThatStaysBelowEachFolder) {
+  const wchar_t* refused[] = {L"",          L".",         L"..",        L"..\\..\\x", L"a\\..\\b", L"a\\.\\b",
+                              L"a\\...",   L"C:\\x",     L"C:x",       L"\\x",       L"/x",         L"\\\\srv\\share",
+                              L"\\\\?\\C:\\x", L"a:stream", L"\\",     L"/"};
+  for (const wchar_t* into : refused) {
+    const auto parsed = core::ParseCommandLine({L"--into", into, L"f", L"s"});
+    EXPECT_EQ(parsed.kind, Kind::UsageError) << std::string(into, into + std::wcslen(into));
+    EXPECT_EQ(parsed.error.rfind(L"--into takes a relative path that stays below each folder", 0), 0u);
+    EXPECT_NE(parsed.error.find(std::wstring(L"not '") + into + L"'"), std::wstring::npos);
+  }
+  for (const wchar_t* into : {L"AppData\\Roaming\\Vendor", L"a/b", L"x\\", L"a\\\\b", L".config", L"..x"}) {
+    const auto parsed = core::ParseCommandLine({L"-i", into, L"f", L"s"});
+    EXPECT_EQ(parsed.kind, Kind::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.into, into);
   }
 }
 
@@ -148,7 +226,7 @@ TEST(ConsoleOptions, RandomArgumentsNeverBreakTheParser) {
     const auto parsed = core::ParseCommandLine(args);
     if (parsed.kind == Kind::Run) {
       EXPECT_FALSE(parsed.options.file.empty());
-      EXPECT_FALSE(parsed.options.starts.empty() && parsed.options.fromLists.empty());
+      EXPECT_FALSE(parsed.options.starts.empty() && parsed.options.fromLists.empty() && !parsed.options.profileList);
       EXPECT_GE(parsed.options.jobs, 1u);
     } else if (parsed.kind == Kind::UsageError) {
       EXPECT_FALSE(parsed.error.empty());

@@ -1,8 +1,14 @@
 // The real fanlet.exe, run as a script runs it: arguments, pipes, exit code, on real trees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +16,8 @@
 #include "ConsoleProcess.h"
 #include "FileTree.h"
 #include "JsonValue.h"
+#include "console/ConsoleProgram.h"
+#include "core/ConsoleOptions.h"
 #include "core/Utf8.h"
 
 using namespace testing_support;
@@ -150,8 +158,7 @@ struct Profiles {
     MakeFolder(tree / L"src");
     WriteBytes(file, kContent);
     MakeFolder(start);
-    for (const wchar_t* name : {L"anna", L"bert", L"Smith, John", L"admin-x", L"Public", L"Default", L"Default User",
-                                L"All Users", L"defaultuser0"}) {
+    for (const auto& name : Visible()) {
       MakeFolder(start + L"\\" + name);
     }
     MakeFolder(start + L"\\anna\\AppData");
@@ -174,7 +181,7 @@ struct Profiles {
 
   static std::vector<std::wstring> Visible() {
     return {L"anna", L"bert", L"Smith, John", L"admin-x", L"Public", L"Default", L"Default User", L"All Users",
-            L"defaultuser0"};
+            L"defaultuser0", L"defaultuser100000"};
   }
   // Every entry's outcome when nothing is asked: visible folders copied, the rest skipped.
   std::map<std::wstring, std::wstring> Plain() const {
@@ -197,7 +204,7 @@ TEST(ConsoleProgram, OptionCombinationsGiveTheirOutcomesTreeAndExitCode) {
   };
   const std::map<std::wstring, std::wstring> profilesExcluded = {
       {L"Public", L"excluded"}, {L"Default", L"excluded"}, {L"Default User", L"excluded"},
-      {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"}};
+      {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"}, {L"defaultuser100000", L"excluded"}};
   std::map<std::wstring, std::wstring> missing;
   for (const auto& name : Profiles::Visible()) {
     if (name != L"anna") missing[name] = L"sub-path missing";
@@ -213,10 +220,16 @@ TEST(ConsoleProgram, OptionCombinationsGiveTheirOutcomesTreeAndExitCode) {
       {"--into without --create", {L"--into", into}, missing, into},
       {"--into with --create", {L"-i", into, L"--create", L"-j", L"8"}, {}, into},
       {"--follow-links", {L"--follow-links"}, {{L"link", L"copied"}}, L""},
+      {"--include, any case, with -x on top",
+       {L"--include", L"a*", L"--include=B?RT", L"-x", L"ad*"},
+       {{L"Smith, John", L"excluded"}, {L"admin-x", L"excluded"}, {L"Public", L"excluded"}, {L"Default", L"excluded"},
+        {L"Default User", L"excluded"}, {L"defaultuser0", L"excluded"}, {L"defaultuser100000", L"excluded"}},
+       L""},
       {"all together",
        {L"--follow-links", L"--profiles", L"-x", L"b*", L"-j2"},
        {{L"link", L"copied"}, {L"bert", L"excluded"}, {L"Public", L"excluded"}, {L"Default", L"excluded"},
-        {L"Default User", L"excluded"}, {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"}},
+        {L"Default User", L"excluded"}, {L"All Users", L"excluded"}, {L"defaultuser0", L"excluded"},
+        {L"defaultuser100000", L"excluded"}},
        L""},
   };
   for (const auto& c : cases) {
@@ -319,8 +332,8 @@ TEST(ConsoleProgram, TextOutputHasALinePerFolderAndTheSummary) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), copied), lines.end()) << r.out;
   const std::string skipped = "skipped (hidden) " + Narrow(p.start) + "\\hidden";
   EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << r.out;
-  const std::string summary = p.haveLink ? "9 copied, 2 skipped (hidden), 1 skipped (link): 12 folders in "
-                                         : "9 copied, 2 skipped (hidden): 11 folders in ";
+  const std::string summary = p.haveLink ? "10 copied, 2 skipped (hidden), 1 skipped (link): 13 folders in "
+                                         : "10 copied, 2 skipped (hidden): 12 folders in ";
   EXPECT_EQ(lines.back().rfind(summary, 0), 0u) << lines.back();
   EXPECT_EQ(lines.back().substr(lines.back().size() - 2), " s");
 }
@@ -479,6 +492,19 @@ TEST(ConsoleProgram, UsageErrorsEndWithTwoAMessageAndNoChange) {
       {{L"--from", p.tree / L"missing.txt", p.file}, "fanlet: cannot read the list of start folders '"},
       {{L"--from", p.tree / L"comments-only.txt", p.file}, "fanlet: no START folder given"},
       {{L"--report", p.tree / L"no\\such\\folder\\r.csv", p.file, p.start}, "fanlet: cannot write the report '"},
+      // A sub-path that is empty, absolute or leads out would copy elsewhere or fail every folder alike.
+      {{L"--into", L"", p.file, p.start}, "fanlet: --into takes a relative path that stays below each folder"},
+      {{L"--into", L".", p.file, p.start}, "fanlet: --into takes a relative path that stays below each folder"},
+      {{L"--into=..\\..\\x", p.file, p.start}, "fanlet: --into takes a relative path that stays below each folder"},
+      {{L"-i", L"anna\\..\\..", p.file, p.start}, "fanlet: --into takes a relative path that stays below each folder"},
+      {{L"--into", p.tree / L"elsewhere", p.file, p.start}, "fanlet: --into takes a relative path that stays below"},
+      {{L"--into", L"C:x", p.file, p.start}, "fanlet: --into takes a relative path that stays below each folder"},
+      {{L"--into", L"\\\\srv\\share\\x", p.file, p.start}, "fanlet: --into takes a relative path that stays below"},
+      {{L"--into", L"\\x", L"--create", p.file, p.start}, "fanlet: --into takes a relative path that stays below"},
+      {{L"-x", L"", p.file, p.start}, "fanlet: --exclude needs a name pattern"},
+      {{L"--include=", p.file, p.start}, "fanlet: --include needs a name pattern"},
+      {{L"--log", p.tree / L"no\\such\\folder\\run.log", p.file, p.start}, "fanlet: cannot write the log '"},
+      {{L"--log", p.tree / L"src", p.file, p.start}, "fanlet: cannot write the log '"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -594,6 +620,396 @@ TEST(ConsoleProgram, ACopyHeldOpenIsNotWrittenThroughAndFailsWholeWithoutRetries
   EXPECT_EQ(ReadBytes(held), std::optional<std::string>("old bert"));
   EXPECT_EQ(Entries(p.start + L"\\bert"), std::vector<std::wstring>{L"vendor.ini"});
   EXPECT_EQ(ReadBytes(p.start + L"\\anna\\vendor.ini"), std::optional<std::string>(kContent));
+}
+
+TEST(ConsoleProgram, HelpListsEveryOptionAndExitCodeWithinEightyColumns) {
+  const ConsoleResult r = RunFanlet({L"--help"});
+  EXPECT_EQ(r.exitCode, 0u);
+  const auto lines = Lines(r.out);
+  ASSERT_GT(lines.size(), 20u);
+  for (const auto& line : lines) EXPECT_LE(Wide(line).size(), 80u) << line;
+  for (const auto& option : core::OptionTable()) {
+    const std::string name = "--" + Narrow(option.longName);
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      const size_t at = line.find(name);
+      return at != std::string::npos && at < 12 && (at + name.size() == line.size() || line[at + name.size()] == ' ' ||
+                                                     line[at + name.size()] == ',');
+    });
+    EXPECT_NE(found, lines.end()) << name;
+  }
+  const auto exits = std::find(lines.begin(), lines.end(), "Exit codes:");
+  ASSERT_NE(exits, lines.end());
+  for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  "}) {
+    EXPECT_NE(std::find_if(exits, lines.end(), [&](const std::string& line) { return line.rfind(code, 0) == 0; }),
+              lines.end())
+        << code;
+  }
+  // What a dry run ends with is said where it counts.
+  EXPECT_NE(r.out.find("the exit code the real run would end with"), std::string::npos);
+}
+
+TEST(ConsoleProgram, ADryRunEndsWithTheExitCodeOfTheRealRun) {
+  const struct {
+    const char* what;
+    Args options;
+    bool readOnlyCopy;       // anna holds a read-only copy, which is not replaced
+    bool unreachableStart;   // a second start folder that does not exist
+    DWORD code;
+  } cases[] = {
+      {"nothing in the way", {L"-o"}, false, false, 0},
+      {"a read-only copy kept without -o", {}, true, false, 0},
+      {"a read-only copy that -o cannot replace", {L"-o"}, true, false, 1},
+      {"a start folder that cannot be listed", {}, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiles p;
+    if (c.readOnlyCopy) {
+      WriteBytes(p.start + L"\\anna\\vendor.ini", "old anna");
+      ASSERT_TRUE(::SetFileAttributesW((p.start + L"\\anna\\vendor.ini").c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+    Args args = c.options;
+    args.insert(args.end(), {L"--json", p.file, p.start});
+    if (c.unreachableStart) args.push_back(p.tree / L"gone");
+    const Snapshot before = SnapshotOf(p.tree.Root());
+    Args dry = args;
+    dry.insert(dry.begin(), L"--dry-run");
+    const ConsoleResult planned = RunFanlet(dry);
+    EXPECT_EQ(SnapshotOf(p.tree.Root()), before) << "a dry run changed the tree";
+    const ConsoleResult real = RunFanlet(args);
+    EXPECT_EQ(planned.exitCode, c.code) << planned.err;
+    EXPECT_EQ(real.exitCode, c.code) << real.err;
+    EXPECT_EQ(ByName(ParseJsonLines(planned.out)), ByName(ParseJsonLines(real.out)));
+    if (c.readOnlyCopy) ::SetFileAttributesW((p.start + L"\\anna\\vendor.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+// The log's records: each from its head line to the blank line that ends it.
+std::vector<std::vector<std::string>> LogRecords(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  for (const auto& line : Lines(text)) {
+    if (line.rfind("== fanlet run started ", 0) == 0) records.emplace_back();
+    if (!records.empty()) records.back().push_back(line);
+  }
+  return records;
+}
+
+TEST(ConsoleProgram, ALogGetsARecordOfEveryRunAppended) {
+  Profiles p;
+  const std::wstring log = p.tree / L"\x65e5\x8a8c.log";  // a name outside the code page
+  const ConsoleResult first = RunFanlet({L"--log", log, p.file, p.start});
+  EXPECT_EQ(first.exitCode, 0u) << first.err;
+  // Quiet, with JSON output and a failure: the log still holds every outcome as text.
+  const ConsoleResult second = RunFanlet({L"-q", L"--json", L"--log", log, p.file, p.start, p.tree / L"gone"});
+  EXPECT_EQ(second.exitCode, 1u) << second.err;
+
+  const std::string bytes = ReadBytes(log).value_or("");
+  ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u) << "UTF-8 mark at the head of the new file";
+  EXPECT_EQ(bytes.find("\xEF\xBB\xBF", 3), std::string::npos) << "no mark in the middle";
+  EXPECT_EQ(bytes.substr(bytes.size() - 4), "\r\n\r\n");
+  const auto records = LogRecords(bytes.substr(3));
+  ASSERT_EQ(records.size(), 2u) << bytes;
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& record = records[i];
+    ASSERT_GE(record.size(), 5u);
+    // "== fanlet run started 2026-12-16 14:02:33 +01:00"
+    const std::string& head = record[0];
+    ASSERT_EQ(head.size(), std::string("== fanlet run started 2026-12-16 14:02:33 +01:00").size()) << head;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(head[22])) && head[26] == '-' && head[35] == ':') << head;
+    EXPECT_EQ(record[1].rfind("command line: ", 0), 0u);
+    EXPECT_NE(record[1].find(Narrow(log)), std::string::npos) << record[1];
+    EXPECT_NE(record[1].find(i == 0 ? "--log" : "-q --json --log"), std::string::npos) << record[1];
+    // Every outcome as the text output shows it, then the summary and the exit code.
+    const auto& printed = i == 0 ? Lines(first.out) : std::vector<std::string>{};
+    if (i == 0) {
+      EXPECT_EQ(std::vector<std::string>(record.begin() + 2, record.end() - 3),
+                std::vector<std::string>(printed.begin(), printed.end() - 1));
+      EXPECT_EQ(record[record.size() - 3].substr(0, 30), printed.back().substr(0, 30));
+    } else {
+      size_t kept = 0, unlisted = 0;
+      for (const auto& line : record) {
+        kept += line.rfind("kept             " + Narrow(p.start) + "\\", 0) == 0;
+        unlisted += line.rfind("unlisted         " + Narrow(p.tree / L"gone") + ": ", 0) == 0;
+      }
+      EXPECT_EQ(kept, Profiles::Visible().size());
+      EXPECT_EQ(unlisted, 1u);
+      EXPECT_EQ(record[record.size() - 3].rfind(Profiles::Visible().size() == 10 ? "10 kept, " : "", 0), 0u)
+          << record[record.size() - 3];
+    }
+    EXPECT_EQ(record[record.size() - 2], i == 0 ? "exit code 0" : "exit code 1");
+    EXPECT_EQ(record.back(), "");
+  }
+}
+
+TEST(ConsoleProgram, ALogThatCannotBeWrittenWholeMidRunEndsWithOne) {
+  if (Attributes(L"Q:\\") == INVALID_FILE_ATTRIBUTES || !(Attributes(L"Q:\\") & FILE_ATTRIBUTE_DIRECTORY)) {
+    GTEST_SKIP() << "no small file system as drive Q: (mounting a tmpfs needs root; see support/engine-fixture)";
+  }
+  TempTree tree;
+  WriteBytes(tree / L"v.ini", kContent);
+  MakeFolder(tree / L"start");
+  for (int i = 0; i < 400; ++i) MakeFolder(tree / (L"start\\user" + std::to_wstring(i)));
+  // The log's disk keeps room for the record's head, not for 400 outcome lines.
+  const std::wstring filler = L"Q:\\filler.bin";
+  const std::wstring log = L"Q:\\run.log";
+  ULARGE_INTEGER free{};
+  ASSERT_TRUE(::GetDiskFreeSpaceExW(L"Q:\\", &free, nullptr, nullptr));
+  ASSERT_GT(free.QuadPart, 16384u);
+  WriteBytes(filler, std::string(static_cast<size_t>(free.QuadPart - 8192), 'f'));
+  const ConsoleResult r = RunFanlet({L"--log", log, tree / L"v.ini", tree / L"start"});
+  EXPECT_EQ(r.exitCode, 1u) << r.err;
+  EXPECT_NE(r.err.find("fanlet: the log '" + Narrow(log) + "' is incomplete: "), std::string::npos) << r.err;
+  // The copies themselves were made, and the record's head stands.
+  EXPECT_EQ(ReadBytes(tree / L"start\\user399\\v.ini"), std::optional<std::string>(kContent));
+  EXPECT_EQ(ReadBytes(log).value_or("").find("\xEF\xBB\xBF== fanlet run started "), 0u);
+  ::DeleteFileW(log.c_str());
+  ::DeleteFileW(filler.c_str());
+}
+
+// A planted account in the machine's list of user profiles, taken out again at the end.
+class PlantedProfile {
+ public:
+  static constexpr wchar_t kList[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+
+  // Plants the key unless it exists already (then nothing is changed and Planted() is false).
+  PlantedProfile(const std::wstring& sid, DWORD type, const std::wstring& path) : sid_(sid) {
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    const LSTATUS created = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kList) + L"\\" + sid).c_str(), 0,
+                                              nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key, &disposition);
+    if (created != ERROR_SUCCESS) {
+      ADD_FAILURE() << "cannot plant " << Narrow(sid) << ": error " << created;
+      return;
+    }
+    planted_ = disposition == REG_CREATED_NEW_KEY;
+    if (planted_) {
+      if (type == REG_NONE) {
+        // No ProfileImagePath at all.
+      } else if (type == REG_DWORD) {
+        const DWORD value = 7;
+        ::RegSetValueExW(key, L"ProfileImagePath", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+      } else {
+        ::RegSetValueExW(key, L"ProfileImagePath", 0, type, reinterpret_cast<const BYTE*>(path.c_str()),
+                         static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
+      }
+    }
+    ::RegCloseKey(key);
+  }
+  ~PlantedProfile() {
+    if (planted_) ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(kList) + L"\\" + sid_).c_str(), KEY_WOW64_64KEY, 0);
+  }
+  PlantedProfile(const PlantedProfile&) = delete;
+  PlantedProfile& operator=(const PlantedProfile&) = delete;
+  bool Planted() const { return planted_; }
+  std::wstring Key() const { return L"HKLM\\" + std::wstring(kList) + L"\\" + sid_; }
+
+ private:
+  std::wstring sid_;
+  bool planted_ = false;
+};
+
+TEST(ConsoleProgram, TheProfileListGivesTheMachinesUserProfilesAsTargets) {
+  TempTree tree;
+  WriteBytes(tree / L"v.ini", kContent);
+  // Profile folders outside any one start folder, as moved profiles are.
+  MakeFolder(tree / L"d1");
+  MakeFolder(tree / L"d2");
+  for (const wchar_t* folder : {L"d1\\fl-anna", L"d2\\fl-bert", L"d1\\defaultuser100000", L"d1\\fl-system",
+                                L"d2\\fl-backup", L"d1\\fl-hidden"}) {
+    MakeFolder(tree / folder);
+  }
+  ::SetFileAttributesW((tree / L"d1\\fl-hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  // A start folder worked on in the same run.
+  MakeFolder(tree / L"Users");
+  MakeFolder(tree / L"Users\\fl-carl");
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"FANLET_TEST_D1", (tree / L"d1").c_str()));
+
+  // After the earlier tests of this process, its cached handle of HKLM has been found closed
+  // (error 6, invalid handle); the default mapping, restored, opens the key anew.
+  ASSERT_EQ(::RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), ERROR_SUCCESS);
+  const std::wstring base = L"S-1-5-21-700-800-900-";
+  std::vector<std::unique_ptr<PlantedProfile>> planted;
+  auto plant = [&](const std::wstring& sid, DWORD type, const std::wstring& path) {
+    planted.push_back(std::make_unique<PlantedProfile>(sid, type, path));
+    return planted.back().get();
+  };
+  const PlantedProfile* anna = plant(base + L"1001", REG_EXPAND_SZ, L"%FANLET_TEST_D1%\\fl-anna");
+  const PlantedProfile* bert = plant(base + L"1002", REG_SZ, tree / L"d2\\fl-bert");
+  const PlantedProfile* gone = plant(base + L"1003", REG_SZ, tree / L"d2\\fl-gone");
+  const PlantedProfile* number = plant(base + L"1004", REG_DWORD, L"");
+  const PlantedProfile* oobe = plant(base + L"1005", REG_EXPAND_SZ, L"%FANLET_TEST_D1%\\defaultuser100000");
+  const PlantedProfile* hidden = plant(base + L"1006", REG_SZ, tree / L"d1\\fl-hidden");
+  const PlantedProfile* tooLong = plant(base + L"1007", REG_SZ, tree / (L"d1\\fl-" + std::wstring(33000, L'x')));
+  const PlantedProfile* valueless = plant(base + L"1008", REG_NONE, L"");
+  // Left out: the system's own accounts (where this registry has none yet) and a backup key.
+  for (const wchar_t* sid : {L"S-1-5-18", L"S-1-5-19", L"S-1-5-20"}) plant(sid, REG_SZ, tree / L"d1\\fl-system");
+  plant(base + L"1002.bak", REG_SZ, tree / L"d2\\fl-backup");
+  for (const auto& each : {anna, bert, gone, number, oobe, hidden, tooLong, valueless}) ASSERT_TRUE(each->Planted()) << Narrow(each->Key());
+
+  // Only the planted folders: the prefix's own profile stays untouched.
+  const ConsoleResult r = RunFanlet({L"--profile-list", L"--profiles", L"--include", L"fl-*", L"--include",
+                                     L"defaultuser1*", L"--json", L"-j", L"3", tree / L"v.ini", tree / L"Users"});
+  EXPECT_EQ(r.exitCode, 1u) << r.err;  // the missing folder and the unreadable entry count
+  std::map<std::wstring, Outcome> byFolder;
+  for (const auto& o : ParseJsonLines(r.out)) {
+    // The machine's own profiles, left out by --include.
+    if (o.outcome == L"excluded" && LastSegment(o.folder).rfind(L"fl-", 0) != 0 &&
+        LastSegment(o.folder).rfind(L"defaultuser", 0) != 0) {
+      continue;
+    }
+    EXPECT_EQ(byFolder.count(o.folder), 0u) << Narrow(o.folder);
+    byFolder[o.folder] = o;
+  }
+  const std::wstring annaFolder = tree / L"d1\\fl-anna";
+  ASSERT_EQ(byFolder.count(annaFolder), 1u) << r.out;
+  EXPECT_EQ(byFolder[annaFolder].outcome, L"copied");
+  EXPECT_EQ(byFolder[annaFolder].start, anna->Key());
+  EXPECT_EQ(byFolder[annaFolder].destination, annaFolder + L"\\v.ini");
+  EXPECT_EQ(byFolder[tree / L"d2\\fl-bert"].outcome, L"copied");
+  EXPECT_EQ(byFolder[tree / L"Users\\fl-carl"].outcome, L"copied");
+  EXPECT_EQ(byFolder[tree / L"Users\\fl-carl"].start, tree / L"Users");
+  EXPECT_EQ(byFolder[tree / L"d1\\fl-hidden"].outcome, L"skipped (hidden)");
+  EXPECT_EQ(byFolder[tree / L"d1\\defaultuser100000"].outcome, L"excluded");  // by --profiles
+  const Outcome& missing = byFolder[tree / L"d2\\fl-gone"];
+  EXPECT_EQ(missing.outcome, L"failed");
+  EXPECT_TRUE(missing.error == ERROR_FILE_NOT_FOUND || missing.error == ERROR_PATH_NOT_FOUND) << missing.error;
+  EXPECT_EQ(missing.start, gone->Key());
+  const Outcome& unreadable = byFolder[number->Key()];
+  EXPECT_EQ(unreadable.outcome, L"failed");
+  EXPECT_EQ(unreadable.message, L"its ProfileImagePath is REG_DWORD, not a text (REG_SZ or REG_EXPAND_SZ)");
+  EXPECT_EQ(byFolder[tooLong->Key()].outcome, L"failed");
+  EXPECT_EQ(byFolder[tooLong->Key()].message,
+            L"its ProfileImagePath is longer than a path can be (" + std::to_wstring(tree.Root().size() + 33008) +
+                L" characters)");
+  EXPECT_EQ(byFolder[valueless->Key()].outcome, L"failed");
+  EXPECT_EQ(byFolder[valueless->Key()].message, L"the entry has no ProfileImagePath");
+  EXPECT_EQ(byFolder.size(), 9u) << r.out;  // the system's accounts and the backup key are left out
+
+  EXPECT_EQ(ReadBytes(annaFolder + L"\\v.ini"), std::optional<std::string>(kContent));
+  EXPECT_EQ(ReadBytes(tree / L"d2\\fl-bert\\v.ini"), std::optional<std::string>(kContent));
+  EXPECT_EQ(ReadBytes(tree / L"Users\\fl-carl\\v.ini"), std::optional<std::string>(kContent));
+  for (const wchar_t* untouched : {L"d1\\defaultuser100000", L"d1\\fl-system", L"d2\\fl-backup", L"d1\\fl-hidden"}) {
+    EXPECT_TRUE(Entries(tree / untouched).empty()) << Narrow(untouched);
+  }
+  EXPECT_EQ(Attributes(tree / L"d2\\fl-gone"), INVALID_FILE_ATTRIBUTES) << "a missing profile is not made";
+
+  // No START is needed; the text line of an unreadable entry says what is wrong with it.
+  const ConsoleResult alone = RunFanlet({L"--profile-list", L"--include", L"fl-*", L"-q", tree / L"v.ini"});
+  EXPECT_EQ(alone.exitCode, 1u) << alone.err;
+  EXPECT_NE(alone.out.find("failed           " + Narrow(number->Key()) +
+                           ": its ProfileImagePath is REG_DWORD, not a text (REG_SZ or REG_EXPAND_SZ) (error 13)"),
+            std::string::npos)
+      << alone.out;
+  EXPECT_EQ(alone.out.find("kept             " + Narrow(annaFolder)), std::string::npos) << "quiet shows only failures";
+  EXPECT_NE(alone.out.find("failed           " + Narrow(tree / L"d2\\fl-gone") + ": "), std::string::npos) << alone.out;
+  ::SetEnvironmentVariableW(L"FANLET_TEST_D1", nullptr);
+}
+
+// The program run in this process with its standard output and error in files, for a run that
+// breaks off through the engine's seam.
+struct InProcessRun {
+  int code = -1;
+  std::string out, err;
+};
+
+InProcessRun RunInProcess(const TempTree& tree, const Args& args, std::function<void(const std::wstring&)> beforeCopy) {
+  auto open = [](const std::wstring& path) {
+    return ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, 0,
+                         nullptr);
+  };
+  const HANDLE out = open(tree / L"stdout.txt");
+  const HANDLE err = open(tree / L"stderr.txt");
+  const HANDLE oldOut = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE oldErr = ::GetStdHandle(STD_ERROR_HANDLE);
+  ::SetStdHandle(STD_OUTPUT_HANDLE, out);
+  ::SetStdHandle(STD_ERROR_HANDLE, err);
+  InProcessRun result;
+  result.code = console::ConsoleProgram(args, std::move(beforeCopy)).Run();
+  ::SetStdHandle(STD_OUTPUT_HANDLE, oldOut);
+  ::SetStdHandle(STD_ERROR_HANDLE, oldErr);
+  ::CloseHandle(out);
+  ::CloseHandle(err);
+  result.out = ReadBytes(tree / L"stdout.txt").value_or("?");
+  result.err = ReadBytes(tree / L"stderr.txt").value_or("?");
+  return result;
+}
+
+TEST(ConsoleProgram, AnUnexpectedErrorEndsWithItsOwnCodeAndFinishedFiles) {
+  struct Case {
+    const char* what;
+    Args options;
+    std::function<void()> fail;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"an error on one job", {L"-j", L"1"}, [] { throw std::runtime_error("disk controller on fire"); },
+       "fanlet: unexpected error, the run broke off: disk controller on fire"},
+      {"no memory on several jobs", {L"-j", L"4"}, [] { throw std::bad_alloc(); },
+       "fanlet: unexpected error, the run broke off: out of memory"},
+      {"something else, as JSON lines", {L"-j", L"2", L"--json"}, [] { throw 42; },
+       "fanlet: unexpected error, the run broke off: an error of unknown kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Profiles p;
+    const std::wstring json = p.tree / L"report.json";
+    const std::wstring csv = p.tree / L"report.csv";
+    const std::wstring log = p.tree / L"run.log";
+    std::atomic<int> copies{0};
+    // The fourth copy breaks the run off, and any other begun after it: three at most are done.
+    auto beforeCopy = [&](const std::wstring&) {
+      if (++copies >= 4) c.fail();
+    };
+    for (const std::wstring& report : {json, csv}) {
+      copies = 0;
+      Args args = c.options;
+      args.insert(args.end(), {L"-o", L"--report", report, L"--log", log, p.file, p.start});
+      const InProcessRun r = RunInProcess(p.tree, args, beforeCopy);
+      EXPECT_EQ(r.code, 4);
+      EXPECT_NE(r.err.find(std::string(c.message) + "\r\n"), std::string::npos) << r.err;
+
+      // The report holds what was done, whole.
+      size_t copied = 0;
+      if (report == json) {
+        const auto parsed = JsonValue::Parse(ReadBytes(json).value_or(""));
+        ASSERT_TRUE(parsed && parsed->type == JsonValue::Type::Array) << ReadBytes(json).value_or("");
+        for (const auto& item : parsed->array) {
+          const std::wstring outcome = item.object.at(L"outcome").string;
+          EXPECT_TRUE(outcome == L"copied" || outcome.rfind(L"skipped", 0) == 0) << Narrow(outcome);
+          if (outcome == L"copied") {
+            ++copied;
+            EXPECT_EQ(ReadBytes(item.object.at(L"destination").string), std::optional<std::string>(kContent));
+          }
+        }
+      } else {
+        const std::string bytes = ReadBytes(csv).value_or("");
+        ASSERT_EQ(bytes.rfind("\xEF\xBB\xBF", 0), 0u);
+        const auto rows = Lines(bytes.substr(3));
+        ASSERT_FALSE(rows.empty());
+        for (size_t i = 1; i < rows.size(); ++i) {
+          const auto fields = CsvRecord(rows[i]);
+          ASSERT_TRUE(fields && fields->size() == 6u) << rows[i];
+          copied += (*fields)[3] == "copied";
+        }
+      }
+      EXPECT_LE(copied, 3u);
+      // Every copy that stands was reported: nothing done goes untold.
+      size_t standing = 0;
+      for (const auto& name : Profiles::Visible()) standing += ReadBytes(p.start + L"\\" + name + L"\\vendor.ini").has_value();
+      EXPECT_EQ(standing, copied);
+      // The summary of what was done, and the log's record ends with the error and the code.
+      const std::string& summaryStream = c.options.back() == L"--json" ? r.err : r.out;
+      EXPECT_NE(summaryStream.find(std::to_string(copied) + " copied"), std::string::npos) << summaryStream;
+      const auto records = LogRecords(ReadBytes(log).value_or("").substr(3));
+      ASSERT_FALSE(records.empty());
+      const auto& last = records.back();
+      ASSERT_GE(last.size(), 3u);
+      EXPECT_EQ(last[last.size() - 3], c.message);
+      EXPECT_EQ(last[last.size() - 2], "exit code 4");
+      for (const auto& name : Profiles::Visible()) RemoveTree(p.start + L"\\" + name + L"\\vendor.ini");
+    }
+  }
 }
 
 }  // namespace
