@@ -29,9 +29,11 @@ const char* Name(Outcome o) {
     case Outcome::Kept: return "kept";
     case Outcome::SameFile: return "same file";
     case Outcome::SkippedHidden: return "skipped (hidden)";
+    case Outcome::SkippedSystem: return "skipped (system)";
     case Outcome::SkippedLink: return "skipped (link)";
     case Outcome::Excluded: return "excluded";
     case Outcome::SubPathMissing: return "sub-path missing";
+    case Outcome::Duplicate: return "duplicate";
     case Outcome::Failed: return "failed";
     case Outcome::Unlisted: return "unlisted";
   }
@@ -74,6 +76,13 @@ std::vector<std::wstring> Temporaries(const std::wstring& folder) {
     }
   }
   return found;
+}
+
+// Where an open handle is, as the platform names it.
+std::wstring FinalPath(HANDLE file) {
+  std::wstring path(4096, L'\0');
+  path.resize(::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), 0));
+  return path;
 }
 
 // A path of the Linux side as Wine's drive Z: shows it.
@@ -143,7 +152,7 @@ TEST_F(CopyEngine, EveryEntryGetsItsOutcome) {
         {L"held", overwrite ? "failed 32" : "kept"},  // a sharing violation: worth a retry
         {L"mine", "same file"},
         {L"hidden", "skipped (hidden)"},
-        {L"system", "skipped (hidden)"},
+        {L"system", "skipped (system)"},
         {L"skip-me", "excluded"},
         {L"Skip-Too", "excluded"},
     };
@@ -282,12 +291,14 @@ TEST_F(CopyEngine, ASharingViolationIsRetriedAsOftenAsAsked) {
 TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
   // Wine keeps no alternate data streams: their path is tested through the engine's seam.
   struct Streams : engine::StreamAccess {
-    std::vector<engine::NamedStream> Read(const std::wstring& file) override {
+    DWORD Read(const std::wstring& file, std::vector<engine::NamedStream>& streams) override {
       ++reads;
-      EXPECT_EQ(file, source);
-      return {{L":Zone.Identifier:$DATA", "[ZoneTransfer]\r\nZoneId=3\r\n"}};
+      EXPECT_EQ(file, L"\\\\?\\" + source);  // opened in its verbatim form
+      streams = {{L":Zone.Identifier:$DATA", "[ZoneTransfer]\r\nZoneId=3\r\n"}};
+      return 0;
     }
-    DWORD Write(const std::wstring& file, const engine::NamedStream& stream) override {
+    DWORD Write(const platform::FileInFolder& copy, const engine::NamedStream& stream) override {
+      const std::wstring file = FinalPath(copy.Handle());
       written.push_back(file + stream.name + L"=" + std::wstring(stream.bytes.begin(), stream.bytes.end()));
       const size_t cut = file.rfind(L'\\');
       // Written onto our temporary file, before the copy stands under its name.
