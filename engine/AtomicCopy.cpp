@@ -48,6 +48,8 @@ CopyResult AtomicCopy::Decide(const platform::HeldFolder& folder, std::wstring_v
   }
   switch (entry.GetKind()) {
     case platform::FileInFolder::Kind::Link:
+      // A link to a folder is no file either, and cannot be replaced by one.
+      if (entry.Attributes() & FILE_ATTRIBUTE_DIRECTORY) return {Outcome::Failed, kErrorNotAFile};
       // The link itself is the entry: kept, or replaced as an entry, whatever it points to.
       return {overwrite ? Outcome::Replaced : Outcome::Kept};
     case platform::FileInFolder::Kind::Folder:

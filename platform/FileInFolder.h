@@ -35,6 +35,8 @@ class FileInFolder {
   explicit operator bool() const { return static_cast<bool>(file_); }
   HANDLE Handle() const { return file_.get(); }
   Kind GetKind() const { return kind_; }
+  // The entry's attributes; for a link, those the platform gave (a link to a folder has the
+  // folder bit).
   DWORD Attributes() const { return attributes_; }
 
   // Whether the file goes when its last handle closes.
