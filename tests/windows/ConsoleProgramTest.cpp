@@ -181,7 +181,7 @@ struct Profiles {
     std::map<std::wstring, std::wstring> m;
     for (const auto& name : Visible()) m[name] = L"copied";
     m[L"hidden"] = L"skipped (hidden)";
-    m[L"system"] = L"skipped (hidden)";
+    m[L"system"] = L"skipped (system)";
     if (haveLink) m[L"link"] = L"skipped (link)";
     return m;
   }
@@ -319,8 +319,8 @@ TEST(ConsoleProgram, TextOutputHasALinePerFolderAndTheSummary) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), copied), lines.end()) << r.out;
   const std::string skipped = "skipped (hidden) " + Narrow(p.start) + "\\hidden";
   EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << r.out;
-  const std::string summary = p.haveLink ? "9 copied, 2 skipped (hidden), 1 skipped (link): 12 folders in "
-                                         : "9 copied, 2 skipped (hidden): 11 folders in ";
+  const std::string summary = p.haveLink ? "9 copied, 1 skipped (hidden), 1 skipped (system), 1 skipped (link): 12 folders in "
+                                         : "9 copied, 1 skipped (hidden), 1 skipped (system): 11 folders in ";
   EXPECT_EQ(lines.back().rfind(summary, 0), 0u) << lines.back();
   EXPECT_EQ(lines.back().substr(lines.back().size() - 2), " s");
 }
