@@ -57,7 +57,7 @@ CopyResult AtomicCopy::Decide(const platform::HeldFolder& folder, std::wstring_v
       return {Outcome::Failed, kErrorNotAFile};
     case platform::FileInFolder::Kind::File: break;
   }
-  if (source_.IsSameFile(entry.Handle())) return {Outcome::SameFile};
+  if (source_.IsSameFile(entry)) return {Outcome::SameFile};
   if (!overwrite) return {Outcome::Kept};
   // What the platform's copy refuses to overwrite (read-only, hidden or system) stays.
   if (core::KeepsExistingEntry(entry.Attributes(), source_.Attributes())) return {Outcome::Failed, ERROR_ACCESS_DENIED};

@@ -12,18 +12,6 @@
 namespace engine {
 
 namespace {
-// The file's index on its volume, asked of the file system directly: the Win32 call that
-// returns it also looks up the volume's serial number, which costs several times an open.
-std::optional<std::uint64_t> FileIndex(HANDLE file) {
-  struct {
-    LARGE_INTEGER IndexNumber;
-  } info{};
-  IO_STATUS_BLOCK io{};
-  constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
-  if (::NtQueryInformationFile(file, &io, &info, sizeof(info), kFileInternalInformation) < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
-}
-
 // Times, size and attributes in one request.
 struct NetworkOpenInfo {
   LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime, AllocationSize, EndOfFile;
@@ -92,13 +80,12 @@ DWORD SourceFile::Map(std::uint64_t offset, Window& window) const {
   return 0;
 }
 
-bool SourceFile::IsSameFile(HANDLE other) const {
-  const std::optional<std::uint64_t> index = FileIndex(other);
-  if (index && *index != index_) return false;
-  // The same index, or none to be had: only the volume as well decides. Undecided counts as
-  // the same, so the entry is left alone.
+bool SourceFile::IsSameFile(const platform::FileInFolder& other) const {
+  // The index was learnt as the entry was opened; the volume is asked only when it matches.
+  if (other.Index() != index_) return false;
+  // Undecided counts as the same, so the entry is left alone.
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(other, &info)) return true;
+  if (!::GetFileInformationByHandle(other.Handle(), &info)) return true;
   return info.dwVolumeSerialNumber == volume_ && (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow) == index_;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/StreamAccess.h"
+#include "platform/FileInFolder.h"
 #include "platform/Unique.h"
 
 namespace engine {
@@ -47,8 +48,8 @@ class SourceFile {
   // (any thread); 0 or the platform's error code.
   DWORD Map(std::uint64_t offset, Window& window) const;
   const std::vector<NamedStream>& Streams() const { return streams_; }
-  // Whether the open file is the chosen file itself (another name for it counts too).
-  bool IsSameFile(HANDLE other) const;
+  // Whether the entry opened is the chosen file itself (another name for it counts too).
+  bool IsSameFile(const platform::FileInFolder& other) const;
 
  private:
   platform::UniqueFile file_;

@@ -16,7 +16,7 @@ StaleTemporaries::Probe StaleTemporaries::Remove(const platform::HeldFolder& fol
   if (const DWORD error = file.Open(folder, name, DELETE | FILE_WRITE_ATTRIBUTES, 0))
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Probe::Vanished : Probe::Kept;
   if (file.GetKind() != platform::FileInFolder::Kind::File) return Probe::Kept;
-  if (source_.IsSameFile(file.Handle())) return Probe::Kept;
+  if (source_.IsSameFile(file)) return Probe::Kept;
   const DWORD attributes = file.Attributes();
   const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
   // A read-only file cannot be deleted: take the bit off first (zero times stay as they are).

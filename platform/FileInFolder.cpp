@@ -10,21 +10,22 @@ DWORD FileInFolder::Open(const HeldFolder& folder, std::wstring_view name, ACCES
   file_.reset();
   kind_ = Kind::File;
   attributes_ = 0;
+  index_ = 0;
   if (!HeldFolder::IsEntryName(name)) return ERROR_INVALID_NAME;
   HANDLE opened = nullptr;
   if (const DWORD error = nt::Open(folder.Handle(), name, access | FILE_READ_ATTRIBUTES, share, FILE_OPEN,
                                    FILE_OPEN_REPARSE_POINT | FILE_OPEN_FOR_BACKUP_INTENT, opened))
     return error;
   UniqueFile file(opened);
-  DWORD tag = 0;
-  if (const DWORD error = nt::AttributeTag(file.get(), attributes_, tag)) return error;
+  nt::Described described;
+  if (const DWORD error = nt::Describe(file.get(), described)) return error;
+  attributes_ = described.attributes;
+  index_ = described.index;
   if (attributes_ & FILE_ATTRIBUTE_REPARSE_POINT) {
     kind_ = Kind::Link;
     return 0;
   }
-  std::wstring reached;
-  if (const DWORD error = nt::VolumeName(file.get(), reached)) return error;
-  if (!nt::IsEntryItself(reached, folder.VolumeName(), name)) {
+  if (!nt::IsEntryItself(described.name, folder.VolumeName(), name)) {
     // The platform followed a link: what it reached is somebody else's, and is let go.
     kind_ = Kind::Link;
     return 0;

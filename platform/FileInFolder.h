@@ -38,6 +38,8 @@ class FileInFolder {
   // The entry's attributes; for a link, those the platform gave (a link to a folder has the
   // folder bit).
   DWORD Attributes() const { return attributes_; }
+  // The file's index on its volume (of an entry opened, not created).
+  std::uint64_t Index() const { return index_; }
 
   // Whether the file goes when its last handle closes.
   DWORD SetDeleteOnClose(bool remove);
@@ -56,6 +58,7 @@ class FileInFolder {
   UniqueFile file_;
   Kind kind_ = Kind::File;
   DWORD attributes_ = 0;
+  std::uint64_t index_ = 0;
 };
 
 }  // namespace platform

@@ -65,17 +65,16 @@ DWORD HeldFolder::CreateChild(const HeldFolder& parent, std::wstring_view name) 
 
 DWORD HeldFolder::Adopt(HANDLE opened, bool checkName, std::wstring_view name, const HeldFolder* parent, bool followLinks) {
   UniqueFile held(opened);
-  DWORD attributes = 0, tag = 0;
-  if (const DWORD error = nt::AttributeTag(held.get(), attributes, tag)) return error;
-  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !followLinks) return kErrorLink;
-  std::wstring volumeName;
-  if (const DWORD error = nt::VolumeName(held.get(), volumeName)) return error;
+  nt::Described described;
+  if (const DWORD error = nt::Describe(held.get(), described)) return error;
+  if (!(described.attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+  if ((described.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !followLinks) return kErrorLink;
   // The object held must be the one under the parent's name plus this name: a platform that
   // followed a link regardless reached something that has another name.
-  if (checkName && !nt::IsEntryItself(volumeName, parent->volumeName_, name)) return kErrorLink;
+  if (checkName && !nt::IsEntryItself(described.name, parent->volumeName_, name)) return kErrorLink;
   handle_ = std::move(held);
-  volumeName_ = std::move(volumeName);
+  volumeName_ = std::move(described.name);
+  fileId_ = described.index;
   return 0;
 }
 
@@ -83,9 +82,8 @@ DWORD HeldFolder::Identify(Identity& identity) const {
   // A file system that tells no serial number (Wine's drives mapped onto some Linux mounts) is
   // taken as one volume: its folders are still told apart by their ids.
   if (nt::VolumeSerial(handle_.get(), identity.volume)) identity.volume = 0;
-  return nt::FileIndex(handle_.get(), identity.file);
+  identity.file = fileId_;
+  return 0;
 }
-
-DWORD HeldFolder::FileId(std::uint64_t& id) const { return nt::FileIndex(handle_.get(), id); }
 
 }  // namespace platform

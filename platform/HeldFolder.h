@@ -54,8 +54,6 @@ class HeldFolder {
   // The folder's own identity; the volume's serial number costs one request, asked here (0 for
   // a volume that tells none).
   DWORD Identify(Identity& identity) const;
-  // Only the file part of it, with the volume taken as known.
-  DWORD FileId(std::uint64_t& id) const;
 
   // Whether `name` is one entry's name that the platform takes literally: not empty, no
   // separator, not "." or "..".
@@ -66,6 +64,7 @@ class HeldFolder {
 
   UniqueFile handle_;
   std::wstring volumeName_;
+  std::uint64_t fileId_ = 0;
 };
 
 }  // namespace platform

@@ -15,11 +15,8 @@ UNICODE_STRING Counted(std::wstring_view text) {
   return u;
 }
 
-constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
-constexpr auto kFileNameInformation = static_cast<FILE_INFORMATION_CLASS>(9);
 constexpr auto kFileRenameInformation = static_cast<FILE_INFORMATION_CLASS>(10);
 constexpr auto kFileLinkInformation = static_cast<FILE_INFORMATION_CLASS>(11);
-constexpr auto kFileAttributeTagInformation = static_cast<FILE_INFORMATION_CLASS>(35);
 constexpr auto kFileFsVolumeInformation = static_cast<FS_INFORMATION_CLASS>(1);
 }  // namespace
 
@@ -43,20 +40,26 @@ DWORD Open(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share,
   return 0;
 }
 
-DWORD VolumeName(HANDLE handle, std::wstring& name) {
-  std::vector<unsigned char> buffer(sizeof(ULONG) + 512 * sizeof(wchar_t));
+DWORD Describe(HANDLE handle, Described& described) {
+  // FILE_ALL_INFORMATION: basic (attributes at 32), standard, internal (index at 64), EA, access,
+  // position, mode, alignment, then the name's length at 96 and the name at 100.
+  constexpr size_t kAttributes = 32, kIndex = 64, kNameLength = 96, kName = 100;
+  constexpr auto kFileAllInformation = static_cast<FILE_INFORMATION_CLASS>(18);
+  std::vector<unsigned char> buffer(kName + 512 * sizeof(wchar_t));
   for (;;) {
     IO_STATUS_BLOCK io{};
-    const NTSTATUS status = ::NtQueryInformationFile(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()), kFileNameInformation);
+    const NTSTATUS status = ::NtQueryInformationFile(handle, &io, buffer.data(), static_cast<ULONG>(buffer.size()), kFileAllInformation);
     ULONG length = 0;
-    std::memcpy(&length, buffer.data(), sizeof(length));
+    std::memcpy(&length, buffer.data() + kNameLength, sizeof(length));
     if (status >= 0) {
-      name.assign(reinterpret_cast<const wchar_t*>(buffer.data() + sizeof(ULONG)), length / sizeof(wchar_t));
+      std::memcpy(&described.attributes, buffer.data() + kAttributes, sizeof(described.attributes));
+      std::memcpy(&described.index, buffer.data() + kIndex, sizeof(described.index));
+      described.name.assign(reinterpret_cast<const wchar_t*>(buffer.data() + kName), length / sizeof(wchar_t));
       return 0;
     }
-    // STATUS_BUFFER_OVERFLOW: the fixed part tells the whole length.
-    if (status != static_cast<NTSTATUS>(0x80000005L) || buffer.size() >= sizeof(ULONG) + length) return ErrorOf(status);
-    buffer.resize(sizeof(ULONG) + length);
+    // STATUS_BUFFER_OVERFLOW: the fixed part tells the name's whole length.
+    if (status != static_cast<NTSTATUS>(0x80000005L) || buffer.size() >= kName + length) return ErrorOf(status);
+    buffer.resize(kName + length);
   }
 }
 
@@ -99,27 +102,6 @@ std::wstring ChildName(const std::wstring& folder, std::wstring_view name) {
   if (out.empty() || out.back() != L'\\') out += L'\\';
   out.append(name);
   return out;
-}
-
-DWORD AttributeTag(HANDLE handle, DWORD& attributes, DWORD& tag) {
-  struct {
-    ULONG FileAttributes;
-    ULONG ReparseTag;
-  } info{};
-  IO_STATUS_BLOCK io{};
-  if (const DWORD error = ErrorOf(::NtQueryInformationFile(handle, &io, &info, sizeof(info), kFileAttributeTagInformation)))
-    return error;
-  attributes = info.FileAttributes;
-  tag = info.ReparseTag;
-  return 0;
-}
-
-DWORD FileIndex(HANDLE handle, std::uint64_t& index) {
-  LARGE_INTEGER info{};
-  IO_STATUS_BLOCK io{};
-  if (const DWORD error = ErrorOf(::NtQueryInformationFile(handle, &io, &info, sizeof(info), kFileInternalInformation))) return error;
-  index = static_cast<std::uint64_t>(info.QuadPart);
-  return 0;
 }
 
 DWORD VolumeSerial(HANDLE handle, std::uint32_t& serial) {

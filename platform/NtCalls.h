@@ -14,9 +14,6 @@ namespace platform::nt {
 // synchronous, case-insensitive. The platform's error code, 0 when `opened` holds the handle.
 DWORD Open(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share, ULONG disposition, ULONG options,
            HANDLE& opened, ULONG attributes = FILE_ATTRIBUTE_NORMAL);
-// The name of what `handle` holds on its volume ("\Users\anna\f.txt"): where the platform
-// followed a link, the name of what it reached.
-DWORD VolumeName(HANDLE handle, std::wstring& name);
 // Whether two names on a volume are the same, compared as the file system compares them.
 bool SameName(std::wstring_view a, std::wstring_view b);
 // Whether `reached`, the name of what was opened as entry `name` of the folder named `folder`,
@@ -24,10 +21,15 @@ bool SameName(std::wstring_view a, std::wstring_view b);
 bool IsEntryItself(std::wstring_view reached, const std::wstring& folder, std::wstring_view name);
 // `folder` + "\" + `name` as a volume name ("\" + name for the root).
 std::wstring ChildName(const std::wstring& folder, std::wstring_view name);
-// The attributes and reparse tag of what `handle` holds.
-DWORD AttributeTag(HANDLE handle, DWORD& attributes, DWORD& tag);
-// The file's index on its volume.
-DWORD FileIndex(HANDLE handle, std::uint64_t& index);
+// What `handle` holds, asked in one request: its attributes, its index on the volume and its
+// name there ("\Users\anna\f.txt"; where the platform followed a link, the name of what it
+// reached).
+struct Described {
+  DWORD attributes = 0;
+  std::uint64_t index = 0;
+  std::wstring name;
+};
+DWORD Describe(HANDLE handle, Described& described);
 // The serial number of the volume that holds `handle`.
 DWORD VolumeSerial(HANDLE handle, std::uint32_t& serial);
 // A new name for the file: as a second link (FileLinkInformation) or by a rename, given as
