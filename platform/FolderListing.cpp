@@ -52,10 +52,10 @@ bool FolderListing::Fetch() {
 bool FolderListing::Next() {
   if (ended_) return false;
   if (fetched_) {
-    Entry current;
-    std::memcpy(&current, buffer_.data() + at_, offsetof(Entry, FileName));
-    if (current.NextEntryOffset != 0) {
-      at_ += current.NextEntryOffset;
+    ULONG next = 0;  // the entry's first field
+    std::memcpy(&next, buffer_.data() + at_, sizeof(next));
+    if (next != 0) {
+      at_ += next;
     } else {
       fetched_ = false;
     }
