@@ -39,9 +39,11 @@ core::CopyOutcome ToCore(engine::Outcome outcome) {
     case engine::Outcome::Kept: return core::CopyOutcome::Kept;
     case engine::Outcome::SameFile: return core::CopyOutcome::SameFile;
     case engine::Outcome::SkippedHidden: return core::CopyOutcome::SkippedHidden;
+    case engine::Outcome::SkippedSystem: return core::CopyOutcome::SkippedSystem;
     case engine::Outcome::SkippedLink: return core::CopyOutcome::SkippedLink;
     case engine::Outcome::Excluded: return core::CopyOutcome::Excluded;
     case engine::Outcome::SubPathMissing: return core::CopyOutcome::SubPathMissing;
+    case engine::Outcome::Duplicate: return core::CopyOutcome::Duplicate;
     case engine::Outcome::Failed: return core::CopyOutcome::Failed;
     case engine::Outcome::Unlisted: return core::CopyOutcome::Unlisted;
   }

@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include "core/CopyOutcome.h"
+
 namespace console {
 
 std::wstring SystemMessage(std::uint32_t error) {
+  // The program's own codes have texts of its own.
+  if (const std::wstring_view own = core::ErrorText(error); !own.empty()) return std::wstring(own);
   wchar_t* buffer = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,

@@ -9,9 +9,11 @@ std::wstring_view OutcomeText(CopyOutcome outcome) {
     case CopyOutcome::Kept: return L"kept";
     case CopyOutcome::SameFile: return L"same file";
     case CopyOutcome::SkippedHidden: return L"skipped (hidden)";
+    case CopyOutcome::SkippedSystem: return L"skipped (system)";
     case CopyOutcome::SkippedLink: return L"skipped (link)";
     case CopyOutcome::Excluded: return L"excluded";
     case CopyOutcome::SubPathMissing: return L"sub-path missing";
+    case CopyOutcome::Duplicate: return L"duplicate";
     case CopyOutcome::Failed: return L"failed";
     case CopyOutcome::Unlisted: return L"unlisted";
   }
@@ -19,5 +21,10 @@ std::wstring_view OutcomeText(CopyOutcome outcome) {
 }
 
 bool IsFailure(CopyOutcome outcome) { return outcome == CopyOutcome::Failed || outcome == CopyOutcome::Unlisted; }
+
+std::wstring_view ErrorText(std::uint32_t error) {
+  if (error == kErrorSourceChanged) return L"The chosen file changed during the run; this copy was not made.";
+  return {};
+}
 
 }  // namespace core

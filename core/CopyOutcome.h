@@ -1,6 +1,7 @@
 #pragma once
 // What happened to one entry of a start folder, as the console program reports it, with its
 // text forms. (The copy engine has the same list; the console maps one onto the other.)
+#include <cstdint>
 #include <string_view>
 
 namespace core {
@@ -10,10 +11,12 @@ enum class CopyOutcome {
   Replaced,        // an existing copy was replaced, safely
   Kept,            // a copy exists and overwriting was not asked: left untouched
   SameFile,        // the destination is the chosen file itself
-  SkippedHidden,   // the subfolder is hidden or system
+  SkippedHidden,   // the subfolder is hidden
+  SkippedSystem,   // the subfolder is a system folder (and not hidden)
   SkippedLink,     // the subfolder is a link and links are not followed
   Excluded,        // the subfolder's name matches an exclusion pattern
   SubPathMissing,  // the sub-path does not exist and creating it was not asked
+  Duplicate,       // the folder was already reached earlier in the run (the same folder by identity)
   Failed,          // the platform refused
   Unlisted,        // the start folder could not be listed
 };
@@ -24,7 +27,13 @@ constexpr int kOutcomeCount = static_cast<int>(CopyOutcome::Unlisted) + 1;
 std::wstring_view OutcomeText(CopyOutcome outcome);
 
 // Failed or Unlisted: a folder that should have had the file does not, through no choice of the
-// user. Everything else is the run doing as asked.
+// user. Everything else is the run doing as asked (a duplicate got its copy when first reached).
 bool IsFailure(CopyOutcome outcome);
+
+// The error code given to a copy whose chosen file changed while the run went on: an
+// application's own code (bit 29 set), so no code of the platform is mistaken for it.
+inline constexpr std::uint32_t kErrorSourceChanged = 0x20000001;
+// The program's text for its own error codes; empty for any other code.
+std::wstring_view ErrorText(std::uint32_t error);
 
 }  // namespace core

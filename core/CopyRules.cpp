@@ -5,7 +5,8 @@ namespace core {
 EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool followLinks) {
   if (!(attributes & kAttrDirectory) || (attributes & kAttrVolumeLabel) || name == L"." || name == L"..")
     return EntryKind::Ignored;
-  if (attributes & (kAttrHidden | kAttrSystem)) return EntryKind::HiddenOrSystem;
+  if (attributes & kAttrHidden) return EntryKind::Hidden;
+  if (attributes & kAttrSystem) return EntryKind::System;
   if ((attributes & kAttrReparsePoint) && !followLinks) return EntryKind::Link;
   return EntryKind::Target;
 }

@@ -17,12 +17,13 @@ constexpr std::uint32_t kAttrReparsePoint = 0x400;
 enum class EntryKind {
   Ignored,         // ".", "..", a file or a volume label: not reported
   Target,          // a folder that receives the copy
-  HiddenOrSystem,  // a folder with the hidden or system bit
+  Hidden,          // a folder with the hidden bit
+  System,          // a folder with the system bit and not the hidden one
   Link,            // a folder that is a reparse point (junction, symbolic link, mount point)
 };
 
 // "." and ".." are compared exactly ("..." and ".name" are folders like any other). A link is a
-// target only when links are followed; hidden or system decides first.
+// target only when links are followed; hidden, then system, decides first.
 EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool followLinks);
 
 // Whether an existing entry at the destination keeps its place when the copy would replace it,

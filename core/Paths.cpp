@@ -22,7 +22,9 @@ std::wstring ExtractFileName(std::wstring_view path) {
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name) {
   std::wstring out;
   out.reserve(folder.size() + 1 + name.size());
-  out.append(folder).append(1, L'\\').append(name);
+  out.append(folder);
+  if (folder.empty() || (folder.back() != L'\\' && folder.back() != L'/')) out += L'\\';
+  out.append(name);
   return out;
 }
 

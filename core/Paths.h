@@ -14,7 +14,7 @@ namespace core {
 // ("/" counts because the platform takes it as a separator too: "C:/data/f.txt" names "f.txt".)
 std::wstring ExtractFileName(std::wstring_view path);
 
-// folder + "\" + name, as they stand: a folder ending in "\" gives two in a row.
+// folder + "\" + name, as they stand; a folder that already ends in a separator gets no second one.
 std::wstring JoinPath(std::wstring_view folder, std::wstring_view name);
 
 // The pattern that lists every entry of a folder: folder + "\*.*".

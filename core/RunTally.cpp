@@ -7,7 +7,8 @@ namespace core {
 std::uint64_t RunTally::Folders() const {
   std::uint64_t folders = 0;
   for (int i = 0; i < kOutcomeCount; ++i) {
-    if (static_cast<CopyOutcome>(i) != CopyOutcome::Unlisted) folders += counts_[static_cast<size_t>(i)];
+    const auto outcome = static_cast<CopyOutcome>(i);
+    if (outcome != CopyOutcome::Unlisted && outcome != CopyOutcome::Duplicate) folders += counts_[static_cast<size_t>(i)];
   }
   return folders;
 }

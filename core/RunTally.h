@@ -21,7 +21,8 @@ class RunTally {
  public:
   void Add(CopyOutcome outcome) { ++counts_[static_cast<size_t>(outcome)]; }
   std::uint64_t Count(CopyOutcome outcome) const { return counts_[static_cast<size_t>(outcome)]; }
-  // The subfolders considered: every outcome but Unlisted, which stands for a start folder.
+  // The subfolders considered: every outcome but Unlisted, which stands for a start folder, and
+  // Duplicate, a folder counted where it was first reached.
   std::uint64_t Folders() const;
   std::uint64_t Failures() const { return Count(CopyOutcome::Failed) + Count(CopyOutcome::Unlisted); }
 

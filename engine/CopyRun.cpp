@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "core/CopyRules.h"
@@ -16,15 +17,17 @@
 #include "engine/TaskQueue.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
+#include "platform/HeldFolder.h"
 
 namespace engine {
 
 namespace {
 bool IsSharingError(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+bool NotFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 }  // namespace
 
-// What the run learns once: the source, its name, the folded patterns, and the parts shared by
-// every copy.
+// What the run learns once: the source, its name, the folded patterns, the parts shared by
+// every copy, and the folders already worked on.
 class CopyRun::State {
  public:
   State(const CopyOptions& options, StreamAccess& streams, const std::atomic<bool>& stop)
@@ -32,6 +35,7 @@ class CopyRun::State {
         streams_(streams),
         stop_(stop),
         fileName_(core::ExtractFileName(options.file)),
+        copyName_(core::PlatformFinalName(fileName_)),
         copy_(source_, streams, stop) {
     for (const auto& pattern : options.include) include_.push_back(platform::FoldCase(pattern));
     for (const auto& pattern : options.exclude) exclude_.push_back(platform::FoldCase(pattern));
@@ -63,15 +67,26 @@ class CopyRun::State {
     return (!include_.empty() && !matchesAny(include_)) || matchesAny(exclude_);
   }
 
-  // The whole work for one target folder: its outcome.
-  FolderResult Folder(const std::wstring& start, const std::wstring& folder) {
-    FolderResult result{start, folder, {}, Outcome::Failed, 0};
+  // Whether this folder is met for the first time in the run (any thread).
+  bool FirstVisit(std::set<platform::HeldFolder::Identity>& seen, const platform::HeldFolder::Identity& identity) {
+    std::lock_guard<std::mutex> lock(seenMutex_);
+    return seen.insert(identity).second;
+  }
+  std::set<platform::HeldFolder::Identity>& StartsSeen() { return startsSeen_; }
+
+  // The whole work for one subfolder `name` of the held folder `held` (a start folder, or a
+  // target's parent), reported as `folder`: its outcome. The subfolder is opened once,
+  // relative to `held`, and held for all the work in it.
+  FolderResult Folder(const std::wstring& start, std::wstring folder, const platform::HeldFolder& held, const std::wstring& name,
+                      std::uint32_t volume) {
+    FolderResult result{start, std::move(folder), {}, Outcome::Failed, 0};
     if (!options_.subPath.empty() && !segments_) {
       result.error = ERROR_BAD_PATHNAME;  // a sub-path that would lead out of the subfolder
       return result;
     }
-    result.destination = core::CopyDestination(folder, subPath_, fileName_, platform::FullPathName);
-    if (result.destination.empty()) {
+    result.destination = core::CopyDestination(result.folder, subPath_, fileName_, platform::FullPathName);
+    if (result.destination.empty() || copyName_.empty()) {
+      result.destination.clear();
       result.error = ERROR_INVALID_NAME;
       return result;
     }
@@ -79,20 +94,41 @@ class CopyRun::State {
       result.error = error;
       return result;
     }
+    platform::HeldFolder target;
+    if (const DWORD error = target.OpenChild(held, name, options_.followLinks)) return Refused(result, error);
+    if (options_.followLinks) {
+      // Only through a link can one folder be reached twice within the starts, which are
+      // themselves told apart as they are opened.
+      platform::HeldFolder::Identity identity{volume, 0};
+      const DWORD error = target.Identify(identity);
+      if (error) return Refused(result, error);
+      if (!FirstVisit(targetsSeen_, identity)) {
+        result.outcome = Outcome::Duplicate;
+        return result;
+      }
+    }
+    std::optional<platform::HeldFolder> below;
     if (segments_) {
-      if (auto refused = ReachSubPath(result.destination)) {
+      below.emplace();
+      if (auto refused = ReachSubPath(target, *below)) {
         result.outcome = refused->outcome;
         result.error = refused->error;
         return result;
       }
+      // A dry run that would create the sub-path: the copy would be new.
+      if (!*below) {
+        result.outcome = Outcome::Copied;
+        return result;
+      }
     }
+    const platform::HeldFolder& folder = below ? *below : target;
     CopyResult done;
     if (options_.dryRun) {
-      done = copy_.Decide(result.destination, options_.overwrite);
+      done = copy_.Decide(folder, copyName_, options_.overwrite);
     } else {
       if (options_.beforeCopy) options_.beforeCopy(result.destination);
       for (unsigned attempt = 0;; ++attempt) {
-        done = copy_.Write(result.destination, options_.overwrite);
+        done = copy_.Write(folder, copyName_, options_.overwrite);
         if (done.outcome != Outcome::Failed || !IsSharingError(done.error) || attempt >= options_.retries || !Wait()) break;
       }
     }
@@ -102,36 +138,42 @@ class CopyRun::State {
   }
 
  private:
-  static std::wstring_view LastSegment(std::wstring_view path) {
-    const size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring_view::npos ? path : path.substr(cut + 1);
+  // A folder that could not be held: a link found where the listing showed a folder is one to
+  // pass over, as the listing would have.
+  static FolderResult Refused(FolderResult result, DWORD error) {
+    if (error == platform::kErrorLink) {
+      result.outcome = Outcome::SkippedLink;
+    } else {
+      result.outcome = Outcome::Failed;
+      result.error = error;
+    }
+    return result;
   }
 
-  // Walks the sub-path below the subfolder; nothing when the copy may go ahead.
-  std::optional<CopyResult> ReachSubPath(const std::wstring& destination) {
-    // The destination is <subfolder>\<sub-path>\<name>: find where the sub-path begins.
-    const size_t nameAt = destination.size() - LastSegment(destination).size() - 1;
-    std::wstring path = destination.substr(0, nameAt - subPath_.size() - 1);
-    bool creating = false;
+  // Walks the sub-path below the held subfolder, each segment opened (or created) relative to
+  // the one above; nothing when the copy may go ahead, in `folder` (left empty by a dry run
+  // that would create it).
+  std::optional<CopyResult> ReachSubPath(const platform::HeldFolder& subfolder, platform::HeldFolder& folder) {
+    const platform::HeldFolder* parent = &subfolder;
     for (const auto& segment : *segments_) {
-      path = core::JoinPath(path, segment);
-      if (!creating) {
-        const DWORD attributes = ::GetFileAttributesW(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-          const DWORD error = ::GetLastError();
-          if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return CopyResult{Outcome::Failed, error};
-          if (!options_.createSubPath) return CopyResult{Outcome::SubPathMissing};
-          creating = true;
-        } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          return CopyResult{Outcome::Failed, ERROR_DIRECTORY};
-        } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && !options_.followLinks) {
-          return CopyResult{Outcome::SkippedLink};
+      // The segment as the platform reads a typed path: trailing dots and blanks dropped.
+      const std::wstring name = core::PlatformFinalName(segment);
+      platform::HeldFolder next;
+      DWORD error = next.OpenChild(*parent, name, options_.followLinks);
+      if (NotFound(error)) {
+        if (!options_.createSubPath) return CopyResult{Outcome::SubPathMissing};
+        if (options_.dryRun) {
+          folder = platform::HeldFolder();
+          return std::nullopt;
         }
+        error = next.CreateChild(*parent, name);
+        // Made meanwhile by someone else: it is opened and checked as any other.
+        if (error == ERROR_ALREADY_EXISTS) error = next.OpenChild(*parent, name, options_.followLinks);
       }
-      if (creating && !options_.dryRun && !::CreateDirectoryW(path.c_str(), nullptr)) {
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_ALREADY_EXISTS) return CopyResult{Outcome::Failed, error};
-      }
+      if (error == platform::kErrorLink) return CopyResult{Outcome::SkippedLink};
+      if (error) return CopyResult{Outcome::Failed, error};
+      folder = std::move(next);
+      parent = &folder;
     }
     return std::nullopt;
   }
@@ -151,6 +193,7 @@ class CopyRun::State {
   StreamAccess& streams_;
   const std::atomic<bool>& stop_;
   std::wstring fileName_;
+  std::wstring copyName_;
   SourceFile source_;
   bool opened_ = false;
   DWORD sourceError_ = 0;
@@ -159,6 +202,8 @@ class CopyRun::State {
   std::vector<std::wstring> exclude_;
   std::optional<std::vector<std::wstring>> segments_;
   std::wstring subPath_;
+  std::mutex seenMutex_;
+  std::set<platform::HeldFolder::Identity> startsSeen_, targetsSeen_;
 };
 
 CopyRun::CopyRun(CopyOptions options) : CopyRun(std::move(options), std::make_shared<PlatformStreams>()) {}
@@ -212,7 +257,7 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
           try {
             while (auto task = queue.Pop()) {
               if (stop_) continue;
-              report(state_->Folder(task->start, task->folder));
+              report(state_->Folder(task->start, task->folder, *task->held, task->name, task->volume));
             }
           } catch (...) {
             std::lock_guard<std::mutex> lock(failureMutex);
@@ -224,45 +269,79 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
       }
     }
     if (jobs > 1) state_->OpenSource();  // once, before any worker asks
-    // One entry that the rules let through is worked on here or handed to a worker.
-    auto consider = [&](const std::wstring& start, std::wstring folder, std::wstring_view name, DWORD attributes) {
+    // One entry `name` of the held folder `parent` that the rules let through is worked on here or
+    // handed to a worker; `folder` is the entry as reported.
+    auto consider = [&](const std::wstring& start, std::wstring folder, const std::shared_ptr<platform::HeldFolder>& parent,
+                        std::wstring_view name, DWORD attributes, std::uint32_t volume) {
       const core::EntryKind kind = core::ClassifyEntry(name, attributes, options_.followLinks);
       if (kind == core::EntryKind::Ignored) return false;
-      if (kind == core::EntryKind::HiddenOrSystem) {
+      if (kind == core::EntryKind::Hidden) {
         report({start, std::move(folder), {}, Outcome::SkippedHidden});
+      } else if (kind == core::EntryKind::System) {
+        report({start, std::move(folder), {}, Outcome::SkippedSystem});
       } else if (kind == core::EntryKind::Link) {
         report({start, std::move(folder), {}, Outcome::SkippedLink});
       } else if (state_->Excluded(name)) {
         report({start, std::move(folder), {}, Outcome::Excluded});
       } else if (jobs == 1) {
-        report(state_->Folder(start, folder));
+        report(state_->Folder(start, std::move(folder), *parent, std::wstring(name), volume));
       } else {
-        queue.Push({start, std::move(folder)});
+        queue.Push({start, std::move(folder), parent, std::wstring(name), volume});
       }
       return true;
     };
     for (const TargetFolder& target : targets) {
       if (stop_) break;
-      // The entry itself, as a listing shows it: a link is not followed here.
+      // The entry itself, as a listing shows it: a link is not followed here. What decides is the
+      // open below, relative to the held parent, which refuses a link however it came to be there.
       const DWORD attributes = ::GetFileAttributesW(target.folder.c_str());
       if (attributes == INVALID_FILE_ATTRIBUTES) {
         report({target.start, target.folder, {}, Outcome::Failed, ::GetLastError()});
         continue;
       }
-      std::wstring_view name(target.folder);
-      while (!name.empty() && (name.back() == L'\\' || name.back() == L'/')) name.remove_suffix(1);
-      name = name.substr(name.find_last_of(L"\\/:") + 1);  // npos + 1: the whole name
+      std::wstring_view parentPath(target.folder);
+      while (!parentPath.empty() && (parentPath.back() == L'\\' || parentPath.back() == L'/')) parentPath.remove_suffix(1);
+      const size_t cut = parentPath.find_last_of(L"\\/:");
+      const std::wstring_view name = cut == std::wstring_view::npos ? parentPath : parentPath.substr(cut + 1);
+      // The parent as the platform reads it: "C:\" for "C:\x", "C:" (its current folder) for "C:x".
+      parentPath = cut == std::wstring_view::npos ? std::wstring_view(L".")
+                   : parentPath.substr(0, parentPath[cut] == L':' || cut == 0 || parentPath[cut - 1] == L':' ? cut + 1 : cut);
       // A file, or a name that is no folder's ("", "."): no folder to copy into.
-      if (!consider(target.start, target.folder, name.empty() ? std::wstring_view(L".") : name, attributes)) {
+      if (name.empty() || core::ClassifyEntry(name, attributes, options_.followLinks) == core::EntryKind::Ignored) {
         report({target.start, target.folder, {}, Outcome::Failed, ERROR_DIRECTORY});
+        continue;
       }
+      auto parent = std::make_shared<platform::HeldFolder>();
+      DWORD error = parent->OpenPath(std::wstring(parentPath));
+      platform::HeldFolder::Identity identity;
+      if (!error) error = parent->Identify(identity);
+      if (error) {
+        report({target.start, target.folder, {}, Outcome::Failed, error});
+        continue;
+      }
+      consider(target.start, target.folder, parent, name, attributes, identity.volume);
     }
     for (const std::wstring& start : startFolders) {
       if (stop_) break;
-      platform::FolderListing listing(core::SearchPattern(start));
+      // The start folder is opened once, by its path; everything below it by name.
+      auto held = std::make_shared<platform::HeldFolder>();
+      DWORD error = held->OpenPath(start);
+      platform::HeldFolder::Identity identity;
+      if (!error) error = held->Identify(identity);
+      if (error) {
+        report({start, start, {}, Outcome::Unlisted, error});
+        continue;
+      }
+      // The same folder given again (listed twice, spelled otherwise, reached through a link)
+      // is worked on once.
+      if (!state_->FirstVisit(state_->StartsSeen(), identity)) {
+        report({start, start, {}, Outcome::Duplicate});
+        continue;
+      }
+      platform::FolderListing listing(*held);
       while (!stop_ && listing.Next()) {
         const std::wstring_view name = listing.Name();
-        consider(start, core::JoinPath(start, name), name, listing.Attributes());
+        consider(start, core::JoinPath(start, name), held, name, listing.Attributes(), identity.volume);
       }
       if (!stop_ && listing.Error()) report({start, start, {}, Outcome::Unlisted, listing.Error()});
     }

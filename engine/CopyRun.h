@@ -1,8 +1,10 @@
 #pragma once
 // One run of the copy: the chosen file into every first-level subfolder of one or more start
-// folders, with one outcome reported for every entry considered. A new copy is written under a
-// temporary name of the program's own and given its name only when whole, so no partial file ever stands
-// under the final name, however the run ends.
+// folders, with one outcome reported for every entry considered. Each start folder is opened once
+// and everything below it is reached by name relative to folders held open for the work in them,
+// never again by a path, so a folder renamed or swapped for a link meanwhile cannot redirect a
+// copy. A new copy is written under a temporary name of the program's own and given its name only
+// when whole, so no partial file ever stands under the final name, however the run ends.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -56,6 +58,8 @@ class CopyRun {
   // target is then Failed with that code).
   std::uint32_t CheckSource();
   // Runs over each start folder in turn (with jobs > 1 the folders of all starts may be worked on at once).
+  // A folder met again in the run (the same start given twice, or a folder reached through a followed
+  // link) is reported once as Duplicate and not worked on again.
   // `sink` is called once per considered entry, never concurrently (with jobs > 1 possibly from a worker
   // thread, in no set order). Entries "." and "..", plain files and volume labels are not reported.
   void Run(const std::vector<std::wstring>& startFolders, const std::function<void(const FolderResult&)>& sink);

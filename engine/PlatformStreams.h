@@ -6,8 +6,8 @@ namespace engine {
 
 class PlatformStreams : public StreamAccess {
  public:
-  std::vector<NamedStream> Read(const std::wstring& file) override;
-  DWORD Write(const std::wstring& file, const NamedStream& stream) override;
+  DWORD Read(const std::wstring& file, std::vector<NamedStream>& streams) override;
+  DWORD Write(const platform::FileInFolder& copy, const NamedStream& stream) override;
 };
 
 }  // namespace engine

@@ -5,25 +5,31 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/CopyOutcome.h"
+#include "core/Paths.h"
+#include "platform/FileSystem.h"
+
 namespace engine {
 
 namespace {
-// The file's index on its volume, asked of the file system directly: the Win32 call that
-// returns it also looks up the volume's serial number, which costs several times an open.
-std::optional<std::uint64_t> FileIndex(HANDLE file) {
-  struct {
-    LARGE_INTEGER IndexNumber;
-  } info{};
+// Times, size and attributes in one request.
+struct NetworkOpenInfo {
+  LARGE_INTEGER CreationTime, LastAccessTime, LastWriteTime, ChangeTime, AllocationSize, EndOfFile;
+  ULONG FileAttributes;
+};
+DWORD QueryNetworkOpen(HANDLE file, NetworkOpenInfo& info) {
   IO_STATUS_BLOCK io{};
-  constexpr auto kFileInternalInformation = static_cast<FILE_INFORMATION_CLASS>(6);
-  if (::NtQueryInformationFile(file, &io, &info, sizeof(info), kFileInternalInformation) < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(info.IndexNumber.QuadPart);
+  constexpr auto kFileNetworkOpenInformation = static_cast<FILE_INFORMATION_CLASS>(34);
+  const NTSTATUS status = ::NtQueryInformationFile(file, &io, &info, sizeof(info), kFileNetworkOpenInformation);
+  return status < 0 ? ::RtlNtStatusToDosError(status) : 0;
 }
 }  // namespace
 
 DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
   // Others may read it meanwhile, but not change it: every copy of the run is the same.
-  file_.reset(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  const std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : platform::FullPathName(path));
+  if (verbatim.empty()) return ERROR_BAD_PATHNAME;
+  file_.reset(::CreateFileW(verbatim.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file_) return ::GetLastError();
   BY_HANDLE_FILE_INFORMATION info;
@@ -34,6 +40,9 @@ DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
   lastWrite_ = info.ftLastWriteTime;
   volume_ = info.dwVolumeSerialNumber;
   index_ = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  NetworkOpenInfo times{};
+  if (const DWORD error = QueryNetworkOpen(file_.get(), times)) return error;
+  changeTime_ = times.ChangeTime.QuadPart;
   inMemory_ = size_ <= kInMemoryLimit;
   if (inMemory_) {
     bytes_.resize(static_cast<size_t>(size_));
@@ -47,8 +56,16 @@ DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
     first_.reset(::MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(std::min(size_, kWindow))));
     if (!first_) return ::GetLastError();
   }
-  streams_ = streams.Read(path);
-  return 0;
+  return streams.Read(verbatim, streams_);
+}
+
+DWORD SourceFile::CheckUnchanged() const {
+  NetworkOpenInfo now{};
+  if (const DWORD error = QueryNetworkOpen(file_.get(), now)) return error;
+  const bool same = static_cast<std::uint64_t>(now.EndOfFile.QuadPart) == size_ && now.ChangeTime.QuadPart == changeTime_ &&
+                    now.LastWriteTime.LowPart == lastWrite_.dwLowDateTime &&
+                    static_cast<DWORD>(now.LastWriteTime.HighPart) == lastWrite_.dwHighDateTime;
+  return same ? 0 : core::kErrorSourceChanged;
 }
 
 DWORD SourceFile::Map(std::uint64_t offset, Window& window) const {
@@ -63,13 +80,12 @@ DWORD SourceFile::Map(std::uint64_t offset, Window& window) const {
   return 0;
 }
 
-bool SourceFile::IsSameFile(HANDLE other) const {
-  const std::optional<std::uint64_t> index = FileIndex(other);
-  if (index && *index != index_) return false;
-  // The same index, or none to be had: only the volume as well decides. Undecided counts as
-  // the same, so the entry is left alone.
+bool SourceFile::IsSameFile(const platform::FileInFolder& other) const {
+  // The index was learnt as the entry was opened; the volume is asked only when it matches.
+  if (other.Index() != index_) return false;
+  // Undecided counts as the same, so the entry is left alone.
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(other, &info)) return true;
+  if (!::GetFileInformationByHandle(other.Handle(), &info)) return true;
   return info.dwVolumeSerialNumber == volume_ && (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow) == index_;
 }
 

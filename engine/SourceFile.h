@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/StreamAccess.h"
+#include "platform/FileInFolder.h"
 #include "platform/Unique.h"
 
 namespace engine {
@@ -29,8 +30,14 @@ class SourceFile {
     platform::UniqueView owned;  // empty for the view held for the run
   };
 
-  // 0 when the file could be opened and read, else the platform's error code.
+  // 0 when the file could be opened and read, its streams included, else the platform's error
+  // code. The path is taken as typed, opened in its verbatim form (any length).
   DWORD Open(const std::wstring& path, StreamAccess& streams);
+  // 0 while the file's size, last-write and change times are those it had when opened, else
+  // core::kErrorSourceChanged (or the platform's error code when they cannot be asked). Asked
+  // before each copy is published: a file changed by a writer the sharing rules do not hold
+  // (on a file server, by the server itself) would give copies of mixed content.
+  DWORD CheckUnchanged() const;
 
   std::uint64_t Size() const { return size_; }
   DWORD Attributes() const { return attributes_; }
@@ -41,14 +48,15 @@ class SourceFile {
   // (any thread); 0 or the platform's error code.
   DWORD Map(std::uint64_t offset, Window& window) const;
   const std::vector<NamedStream>& Streams() const { return streams_; }
-  // Whether the open file is the chosen file itself (another name for it counts too).
-  bool IsSameFile(HANDLE other) const;
+  // Whether the entry opened is the chosen file itself (another name for it counts too).
+  bool IsSameFile(const platform::FileInFolder& other) const;
 
  private:
   platform::UniqueFile file_;
   std::uint64_t size_ = 0;
   DWORD attributes_ = 0;
   FILETIME lastWrite_{};
+  std::int64_t changeTime_ = 0;
   DWORD volume_ = 0;
   std::uint64_t index_ = 0;
   bool inMemory_ = false;

@@ -4,9 +4,10 @@
 // for the file's whole life sharing neither reading nor writing, so a live one cannot be opened
 // exclusively by anyone else; one that opens exclusively belongs to no live writer. No process
 // ids are compared, so there is no race with a writer that starts or ends meanwhile.
-#include <string>
+#include <string_view>
 
 #include "engine/SourceFile.h"
+#include "platform/HeldFolder.h"
 
 namespace engine {
 
@@ -14,18 +15,18 @@ class StaleTemporaries {
  public:
   enum class Probe {
     Removed,   // it was stale and is gone
-    Vanished,  // nothing under that name any more
-    Kept,      // a live writer's, or not a file of ours to remove
+    Vanished,  // nothing could be opened under that name (gone, or a link that leads nowhere)
+    Kept,      // a live writer's, or not a file of ours to remove (a link, a folder, the chosen file)
   };
 
   explicit StaleTemporaries(const SourceFile& source) : source_(source) {}
 
-  // Removes the entry at `path` if it is a stale temporary file. Never follows a link, never
-  // touches a folder or the chosen file.
-  Probe Remove(const std::wstring& path) const;
-  // Removes every stale temporary file of the program's naming in `folder` (which ends in a
-  // separator, or is empty for the current folder). Called only once a stale one was met there.
-  void Sweep(const std::wstring& folder) const;
+  // Removes the entry `name` of `folder` if it is a stale temporary file. Only the entry itself
+  // goes: a link there, and whatever it points to, stays; so do a folder and the chosen file.
+  Probe Remove(const platform::HeldFolder& folder, std::wstring_view name) const;
+  // Removes every stale temporary file of the program's naming in `folder`. Called only once a
+  // stale one was met there.
+  void Sweep(const platform::HeldFolder& folder) const;
 
  private:
   const SourceFile& source_;

@@ -1,11 +1,13 @@
 #pragma once
 // The alternate data streams of a file (among them the mark that a file came from the
-// internet), read once from the chosen file and written to every copy. A seam: tests put in
-// their own where the file system has no streams.
+// internet), read once from the chosen file and written to every copy, each whole or the copy
+// is not made. A seam: tests put in their own where the file system has no streams.
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/FileInFolder.h"
 
 namespace engine {
 
@@ -18,10 +20,11 @@ class StreamAccess {
  public:
   virtual ~StreamAccess() = default;
   // The file's alternate streams, the unnamed main stream left out; none where the file system
-  // keeps no streams.
-  virtual std::vector<NamedStream> Read(const std::wstring& file) = 0;
-  // Writes one stream onto the file; 0 or the platform's error code.
-  virtual DWORD Write(const std::wstring& file, const NamedStream& stream) = 0;
+  // keeps no streams. 0, or the platform's error code when a stream could not be read whole.
+  virtual DWORD Read(const std::wstring& file, std::vector<NamedStream>& streams) = 0;
+  // Writes one stream whole onto a new copy, still under its temporary name; 0 or the
+  // platform's error code.
+  virtual DWORD Write(const platform::FileInFolder& copy, const NamedStream& stream) = 0;
 };
 
 }  // namespace engine

@@ -2,14 +2,23 @@
 // The target folders handed from the listing to the workers of a run with several jobs.
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "platform/HeldFolder.h"
+
 namespace engine {
 
+// One subfolder, reached by its name relative to the held folder above it (a start folder, or a
+// target's parent); `folder` is how it is reported.
 struct Task {
-  std::wstring start, folder;
+  std::wstring start;
+  std::wstring folder;
+  std::shared_ptr<const platform::HeldFolder> held;
+  std::wstring name;
+  std::uint32_t volume = 0;
 };
 
 // Bounded, so memory stays flat however many subfolders there are.

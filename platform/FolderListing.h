@@ -1,18 +1,21 @@
 #pragma once
-// One pass over the entries of a folder that match a pattern, in the file system's order,
-// fetched one at a time: memory does not grow with the number of entries.
+// One pass over the entries of a held folder, in the file system's order, fetched a buffer at a
+// time: memory does not grow with the number of entries.
 #include <windows.h>
 
-#include <string>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
-#include "platform/Unique.h"
+#include "platform/HeldFolder.h"
 
 namespace platform {
 
 class FolderListing {
  public:
-  explicit FolderListing(const std::wstring& pattern);
+  // Lists `folder` from its first entry; the folder must outlive the listing, and nothing else
+  // may list it meanwhile (a folder handle keeps one place in its listing).
+  explicit FolderListing(const HeldFolder& folder);
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
@@ -21,16 +24,21 @@ class FolderListing {
   // After Next gave false: 0 when the listing ran to its end, else the platform's error code
   // (the folder could not be listed, or its listing broke off).
   DWORD Error() const { return error_; }
-  std::wstring_view Name() const { return data_.cFileName; }
-  DWORD Attributes() const { return data_.dwFileAttributes; }
+  std::wstring_view Name() const { return name_; }
+  DWORD Attributes() const { return attributes_; }
 
  private:
-  std::wstring pattern_;
-  UniqueFind find_;
-  WIN32_FIND_DATAW data_{};
+  bool Fetch();
+
+  HANDLE folder_;
+  std::vector<unsigned char> buffer_;
+  size_t at_ = 0;
   bool started_ = false;
+  bool fetched_ = false;
   bool ended_ = false;
   DWORD error_ = 0;
+  std::wstring_view name_;
+  DWORD attributes_ = 0;
 };
 
 }  // namespace platform

@@ -25,12 +25,16 @@ TEST(ExtractFileName, TakesThePartBehindTheLastSeparatorOrColon) {
 
 TEST(JoinPath, JoinsWithOneSeparatorAndKeepsWhatIsTyped) {
   EXPECT_EQ(core::JoinPath(L"C:\\Users", L"anna"), L"C:\\Users\\anna");
-  EXPECT_EQ(core::JoinPath(L"C:\\", L"anna"), L"C:\\\\anna");
-  EXPECT_EQ(core::JoinPath(L"D:\\x\\", L"y"), L"D:\\x\\\\y");
+  // A folder typed with its separator at the end gets no second one.
+  EXPECT_EQ(core::JoinPath(L"C:\\", L"anna"), L"C:\\anna");
+  EXPECT_EQ(core::JoinPath(L"D:\\x\\", L"y"), L"D:\\x\\y");
+  EXPECT_EQ(core::JoinPath(L"D:/x/", L"y"), L"D:/x/y");
+  EXPECT_EQ(core::JoinPath(L"\\\\srv\\share\\", L"y"), L"\\\\srv\\share\\y");
+  EXPECT_EQ(core::JoinPath(L"C:\\s\\\\a", L"y"), L"C:\\s\\\\a\\y");  // inside, as typed
   EXPECT_EQ(core::JoinPath(L" ", L"y"), L" \\y");
   EXPECT_EQ(core::JoinPath(L"rel", L"y"), L"rel\\y");
   EXPECT_EQ(core::SearchPattern(L"C:\\Users"), L"C:\\Users\\*.*");
-  EXPECT_EQ(core::SearchPattern(L"C:\\"), L"C:\\\\*.*");
+  EXPECT_EQ(core::SearchPattern(L"C:\\"), L"C:\\*.*");
   EXPECT_EQ(core::SearchPattern(L"\\\\srv\\share"), L"\\\\srv\\share\\*.*");
 }
 

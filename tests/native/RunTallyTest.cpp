@@ -48,6 +48,9 @@ TEST(RunTally, SummaryNamesTheOutcomesThatOccurredInOrder) {
                      {CopyOutcome::SkippedHidden, 1}, {CopyOutcome::SameFile, 1}})
                 .Summary(3, false, false),
             L"1 same file, 1 skipped (hidden), 5 excluded, 1 sub-path missing, 2 unlisted: 8 folders in 3.0 s");
+  // A duplicate was counted where it was first reached.
+  EXPECT_EQ(TallyOf({{CopyOutcome::Duplicate, 2}, {CopyOutcome::Copied, 3}, {CopyOutcome::SkippedSystem, 1}}).Summary(1, false, false),
+            L"3 copied, 1 skipped (system), 2 duplicate: 4 folders in 1.0 s");
 }
 
 TEST(RunTally, ExitCodeFromOutcomesAndStop) {
@@ -56,13 +59,19 @@ TEST(RunTally, ExitCodeFromOutcomesAndStop) {
       {TallyOf({{CopyOutcome::Copied, 3}, {CopyOutcome::Replaced, 1}, {CopyOutcome::Kept, 2}}), false, 0},
       // Choices of the user and the rules are not failures: the run did as asked.
       {TallyOf({{CopyOutcome::SameFile, 1}, {CopyOutcome::SkippedHidden, 1}, {CopyOutcome::SkippedLink, 1},
-                {CopyOutcome::Excluded, 1}, {CopyOutcome::SubPathMissing, 1}}), false, 0},
+                {CopyOutcome::Excluded, 1}, {CopyOutcome::SubPathMissing, 1}, {CopyOutcome::SkippedSystem, 1},
+                {CopyOutcome::Duplicate, 2}}), false, 0},
       {TallyOf({{CopyOutcome::Copied, 100}, {CopyOutcome::Failed, 1}}), false, 1},
       {TallyOf({{CopyOutcome::Copied, 100}, {CopyOutcome::Unlisted, 1}}), false, 1},
       {TallyOf({{CopyOutcome::Copied, 1}}), true, 3},
       {TallyOf({{CopyOutcome::Failed, 1}}), true, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(c.tally.ExitCodeFor(c.stopped), c.code) << c.tally.Summary(0, false, c.stopped);
+}
+
+TEST(CopyOutcome, TheProgramsOwnErrorHasItsOwnText) {
+  EXPECT_NE(core::ErrorText(core::kErrorSourceChanged).find(L"changed during the run"), std::wstring_view::npos);
+  for (std::uint32_t platformCode : {0u, 5u, 32u, 1784u}) EXPECT_TRUE(core::ErrorText(platformCode).empty()) << platformCode;
 }
 
 TEST(RunTally, ProgressShowsTheFolderCountAndTheMainOutcomes) {

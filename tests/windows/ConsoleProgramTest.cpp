@@ -188,7 +188,7 @@ struct Profiles {
     std::map<std::wstring, std::wstring> m;
     for (const auto& name : Visible()) m[name] = L"copied";
     m[L"hidden"] = L"skipped (hidden)";
-    m[L"system"] = L"skipped (hidden)";
+    m[L"system"] = L"skipped (system)";
     if (haveLink) m[L"link"] = L"skipped (link)";
     return m;
   }
@@ -332,8 +332,8 @@ TEST(ConsoleProgram, TextOutputHasALinePerFolderAndTheSummary) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), copied), lines.end()) << r.out;
   const std::string skipped = "skipped (hidden) " + Narrow(p.start) + "\\hidden";
   EXPECT_NE(std::find(lines.begin(), lines.end(), skipped), lines.end()) << r.out;
-  const std::string summary = p.haveLink ? "10 copied, 2 skipped (hidden), 1 skipped (link): 13 folders in "
-                                         : "10 copied, 2 skipped (hidden): 12 folders in ";
+  const std::string summary = p.haveLink ? "10 copied, 1 skipped (hidden), 1 skipped (system), 1 skipped (link): 13 folders in "
+                                         : "10 copied, 1 skipped (hidden), 1 skipped (system): 12 folders in ";
   EXPECT_EQ(lines.back().rfind(summary, 0), 0u) << lines.back();
   EXPECT_EQ(lines.back().substr(lines.back().size() - 2), " s");
 }

@@ -7,8 +7,10 @@
 #include <map>
 #include <thread>
 
+#include "ConsoleProcess.h"
 #include "FileTree.h"
 #include "TestSupport.h"
+#include "core/CopyOutcome.h"
 #include "core/TemporaryName.h"
 #include "engine/CopyRun.h"
 #include "engine/StreamAccess.h"
@@ -29,9 +31,11 @@ const char* Name(Outcome o) {
     case Outcome::Kept: return "kept";
     case Outcome::SameFile: return "same file";
     case Outcome::SkippedHidden: return "skipped (hidden)";
+    case Outcome::SkippedSystem: return "skipped (system)";
     case Outcome::SkippedLink: return "skipped (link)";
     case Outcome::Excluded: return "excluded";
     case Outcome::SubPathMissing: return "sub-path missing";
+    case Outcome::Duplicate: return "duplicate";
     case Outcome::Failed: return "failed";
     case Outcome::Unlisted: return "unlisted";
   }
@@ -76,6 +80,13 @@ std::vector<std::wstring> Temporaries(const std::wstring& folder) {
   return found;
 }
 
+// Where an open handle is, as the platform names it.
+std::wstring FinalPath(HANDLE file) {
+  std::wstring path(4096, L'\0');
+  path.resize(::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), 0));
+  return path;
+}
+
 // A path of the Linux side as Wine's drive Z: shows it.
 std::wstring FromLinux(const char* variable) {
   const char* value = std::getenv(variable);
@@ -84,6 +95,41 @@ std::wstring FromLinux(const char* variable) {
   for (const char* c = value; *c; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
   return path;
 }
+
+// Runs a shell script on the Linux side, the arguments as $0, $1, ... (Windows paths given as
+// their Linux paths), and waits until it has ended. Wine gives no usable process for a Linux
+// program (closing what it hands back closed handles of this process), so nothing of it is
+// waited on or closed: the script leaves its exit code in a file of its own. The code, or -1
+// when it never ended.
+int LinuxShell(const std::wstring& script, const std::vector<std::wstring>& paths) {
+  static int calls = 0;
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring done = std::wstring(temp) + L"fanlet-shell-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++calls) + L".txt";
+  std::vector<std::wstring> args = {L"-c", L"( " + script + L" ); echo $? > '" + UnixPath(done) + L"'"};
+  for (const auto& path : paths) args.push_back(UnixPath(path));
+  std::wstring commandLine = QuoteArgument(L"/bin/sh");
+  for (const auto& arg : args) commandLine += L" " + QuoteArgument(arg);
+  STARTUPINFOW si{sizeof(si)};
+  PROCESS_INFORMATION pi{};
+  if (!::CreateProcessW(L"Z:\\bin\\sh", commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  std::optional<std::string> code;
+  WaitFor([&] { return (code = ReadBytes(done)) && !code->empty() && code->back() == '\n'; }, std::chrono::seconds(20));
+  ::DeleteFileW(done.c_str());
+  return code ? std::atoi(code->c_str()) : -1;
+}
+
+// A Linux symbolic link at `link` to `target` (neither need exist), made from the Linux side as
+// someone with a shell on the machine would: Wine itself cannot make one.
+void MakeLinuxLink(const std::wstring& target, const std::wstring& link) {
+  ASSERT_EQ(LinuxShell(L"ln -s \"$0\" \"$1\"", {target, link}), 0) << "ln -s " << target << " " << link;
+}
+
+// The link itself, from the Linux side: the platform's own calls would reach what it points to.
+void RemoveLinuxLink(const std::wstring& link) { EXPECT_EQ(LinuxShell(L"rm -f \"$0\"", {link}), 0) << link; }
+
+// Asked of the Linux side, which tells a link from what it points to.
+bool IsLinuxLink(const std::wstring& path) { return LinuxShell(L"test -L \"$0\"", {path}) == 0; }
 
 const std::wstring kFile = L"tool.cfg";
 
@@ -99,6 +145,11 @@ class CopyEngine : public ::testing::Test {
     o.file = source;
     o.overwrite = overwrite;
     return o;
+  }
+  void TearDown() override {
+    // Links made from the Linux side go from there too: the platform's calls, which clear the
+    // tree away afterwards, would reach what they point to.
+    if (!UnixPath(tree.Root()).empty()) LinuxShell(L"rm -rf \"$0\"", {tree.Root()});
   }
   void ExpectCopy(const std::wstring& folder) { EXPECT_EQ(ReadBytes(folder + L"\\" + kFile), content) << folder; }
 
@@ -143,7 +194,7 @@ TEST_F(CopyEngine, EveryEntryGetsItsOutcome) {
         {L"held", overwrite ? "failed 32" : "kept"},  // a sharing violation: worth a retry
         {L"mine", "same file"},
         {L"hidden", "skipped (hidden)"},
-        {L"system", "skipped (hidden)"},
+        {L"system", "skipped (system)"},
         {L"skip-me", "excluded"},
         {L"Skip-Too", "excluded"},
     };
@@ -282,12 +333,14 @@ TEST_F(CopyEngine, ASharingViolationIsRetriedAsOftenAsAsked) {
 TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
   // Wine keeps no alternate data streams: their path is tested through the engine's seam.
   struct Streams : engine::StreamAccess {
-    std::vector<engine::NamedStream> Read(const std::wstring& file) override {
+    DWORD Read(const std::wstring& file, std::vector<engine::NamedStream>& streams) override {
       ++reads;
-      EXPECT_EQ(file, source);
-      return {{L":Zone.Identifier:$DATA", "[ZoneTransfer]\r\nZoneId=3\r\n"}};
+      EXPECT_EQ(file, L"\\\\?\\" + source);  // opened in its verbatim form
+      streams = {{L":Zone.Identifier:$DATA", "[ZoneTransfer]\r\nZoneId=3\r\n"}};
+      return 0;
     }
-    DWORD Write(const std::wstring& file, const engine::NamedStream& stream) override {
+    DWORD Write(const platform::FileInFolder& copy, const engine::NamedStream& stream) override {
+      const std::wstring file = FinalPath(copy.Handle());
       written.push_back(file + stream.name + L"=" + std::wstring(stream.bytes.begin(), stream.bytes.end()));
       const size_t cut = file.rfind(L'\\');
       // Written onto our temporary file, before the copy stands under its name.
@@ -562,6 +615,367 @@ TEST_F(CopyEngine, AVolumeWithoutHardLinksGetsItsCopiesByRename) {
   for (const wchar_t* name : {L"a", L"b", L"old"}) EXPECT_TRUE(ReadBytes(stick + L"\\" + name + L"\\" + kFile) == bytes) << name;
   EXPECT_TRUE(Temporaries(stick).empty());
   RemoveTree(stick);
+}
+
+// ---- Folders held, links never followed -------------------------------------------------
+
+// Files outside the start folder, each as a person left it: content and attributes.
+struct Outside {
+  explicit Outside(const std::wstring& folder) : folder(folder) {
+    MakeFolder(folder);
+    for (const auto& [name, attributes] : files) {
+      WriteBytes(folder + L"\\" + name, "theirs: " + std::string(name.begin(), name.end()));
+      if (attributes) {
+        EXPECT_TRUE(::SetFileAttributesW((folder + L"\\" + name).c_str(), attributes));
+      }
+    }
+  }
+  ~Outside() {
+    for (const auto& [name, attributes] : files) ::SetFileAttributesW((folder + L"\\" + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+  std::wstring operator/(const std::wstring& name) const { return folder + L"\\" + name; }
+  void ExpectUntouched() const {
+    std::vector<std::wstring> names;
+    for (const auto& [name, attributes] : files) {
+      names.push_back(name);
+      EXPECT_EQ(ReadBytes(folder + L"\\" + name), "theirs: " + std::string(name.begin(), name.end())) << name;
+      EXPECT_EQ(Attributes(folder + L"\\" + name) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN),
+                attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN))
+          << name;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Entries(folder), names) << "something was added outside";
+  }
+  const std::wstring folder;
+  const std::vector<std::pair<std::wstring, DWORD>> files = {
+      {L"plain.txt", 0},
+      {L"readonly.txt", FILE_ATTRIBUTE_READONLY},
+      {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+      {L"hardlinked.txt", FILE_ATTRIBUTE_READONLY},
+  };
+};
+
+TEST_F(CopyEngine, PlantedSlotsChangeNothingOutsideAndAreNeverRetriedForEver) {
+  const Outside outside(tree / L"outside");
+  const std::wstring slot0 = core::TemporaryName(0), slot5 = core::TemporaryName(5);
+  // Each folder has something planted under a temporary name of ours that is not a stale
+  // temporary file: the copy must come from a free slot, and nothing outside may change.
+  const struct {
+    const wchar_t* folder;
+    std::function<void(const std::wstring& folder)> plant;
+  } cases[] = {
+      {L"link-readonly-0", [&](const std::wstring& f) { MakeLinuxLink(outside / L"readonly.txt", f + L"\\" + slot0); }},
+      {L"link-hidden-0", [&](const std::wstring& f) { MakeLinuxLink(outside / L"hidden.txt", f + L"\\" + slot0); }},
+      {L"link-plain-5", [&](const std::wstring& f) { MakeLinuxLink(outside / L"plain.txt", f + L"\\" + slot5); }},
+      {L"dangling-0", [&](const std::wstring& f) { MakeLinuxLink(outside / L"nowhere.txt", f + L"\\" + slot0); }},
+      {L"dangling-5", [&](const std::wstring& f) { MakeLinuxLink(outside / L"nowhere.txt", f + L"\\" + slot5); }},
+      {L"folder-0", [&](const std::wstring& f) { MakeFolder(f + L"\\" + slot0); }},
+      {L"folder-link-0", [&](const std::wstring& f) { MakeLinuxLink(outside.folder, f + L"\\" + slot0); }},
+      // A second name of a file elsewhere is a stale name of ours: only the name goes.
+      {L"hardlink-0", [&](const std::wstring& f) { EXPECT_TRUE(::CreateHardLinkW((f + L"\\" + slot0).c_str(), (outside / L"hardlinked.txt").c_str(), nullptr)); }},
+      {L"all-at-once", [&](const std::wstring& f) {
+         MakeLinuxLink(outside / L"readonly.txt", f + L"\\" + slot0);
+         MakeFolder(f + L"\\" + core::TemporaryName(1));
+         MakeLinuxLink(outside / L"nowhere.txt", f + L"\\" + core::TemporaryName(2));
+         MakeLinuxLink(outside / L"hidden.txt", f + L"\\" + core::TemporaryName(3));
+         MakeLinuxLink(outside.folder, f + L"\\" + core::TemporaryName(4));
+         MakeLinuxLink(outside / L"plain.txt", f + L"\\" + slot5);
+       }},
+  };
+  Outcomes copied, replaced;
+  for (const auto& c : cases) {
+    const std::wstring folder = start + L"\\" + c.folder;
+    MakeFolder(folder);
+    c.plant(folder);
+    copied[c.folder] = "copied";
+    replaced[c.folder] = "replaced";
+  }
+  // A file held open by another program under slot 0, and one under slot 5.
+  MakeFolder(start + L"\\held");
+  WriteBytes(start + L"\\held\\" + slot0, "held");
+  WriteBytes(start + L"\\held\\" + slot5, "held");
+  ui::UniqueFile held0(::CreateFileW((start + L"\\held\\" + slot0).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ui::UniqueFile held5(::CreateFileW((start + L"\\held\\" + slot5).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held0 && held5);
+  copied[L"held"] = "copied";
+  replaced[L"held"] = "replaced";
+
+  // Twice: a slot that could not be used the first time must not fail the next run either.
+  EXPECT_EQ(RunWith(Options(), start), copied);
+  EXPECT_EQ(RunWith(Options(true), start), replaced);
+  for (const auto& c : cases) ExpectCopy(start + L"\\" + c.folder);
+  ExpectCopy(start + L"\\held");
+  outside.ExpectUntouched();
+  for (const wchar_t* name : {L"link-readonly-0", L"link-hidden-0", L"dangling-0", L"all-at-once"}) EXPECT_TRUE(IsLinuxLink(start + L"\\" + name + L"\\" + slot0)) << name;
+  EXPECT_FALSE(ReadBytes(start + L"\\hardlink-0\\" + slot0)) << "the stale second name stayed";
+  held0.reset();
+  held5.reset();
+}
+
+TEST_F(CopyEngine, WhatStandsUnderTheCopysNameDecidesHonestly) {
+  const Outside outside(tree / L"outside");
+  // A link at the copy's name is an entry like any other: kept without Overwrite, replaced as
+  // an entry with it, never written through. A folder there holds no copy: failed, either way.
+  MakeFolder(start + L"\\folder");
+  MakeFolder(start + L"\\folder\\" + kFile);
+  MakeFolder(start + L"\\link");
+  MakeLinuxLink(outside / L"readonly.txt", start + L"\\link\\" + kFile);
+  MakeFolder(start + L"\\dangling");
+  MakeLinuxLink(outside / L"nowhere.txt", start + L"\\dangling\\" + kFile);
+  MakeFolder(start + L"\\folder-link");
+  MakeLinuxLink(outside.folder, start + L"\\folder-link\\" + kFile);
+  // A folder, or a link to one, is not a file: never a copy, with or without Overwrite.
+  const std::string notAFile = "failed " + std::to_string(336);
+  for (bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "real run");
+    CopyOptions keep = Options(false);
+    keep.dryRun = dryRun;
+    Outcomes got = RunWith(keep, start);
+    // Wine neither lists nor opens a link that leads nowhere: only creating a file under its
+    // name shows it is there, which a dry run does not do.
+    if (dryRun) EXPECT_EQ(got[L"dangling"], "copied");
+    else EXPECT_EQ(got[L"dangling"], "kept");
+    got.erase(L"dangling");
+    EXPECT_EQ(got, (Outcomes{{L"folder", notAFile}, {L"link", "kept"}, {L"folder-link", notAFile}}));
+    EXPECT_TRUE(IsLinuxLink(start + L"\\link\\" + kFile));
+    EXPECT_TRUE(IsLinuxLink(start + L"\\dangling\\" + kFile));
+    EXPECT_TRUE(IsLinuxLink(start + L"\\folder-link\\" + kFile));
+  }
+  CopyOptions replace = Options(true);
+  replace.dryRun = true;
+  Outcomes foreseen = RunWith(replace, start);
+  foreseen.erase(L"dangling");  // as above
+  EXPECT_EQ(foreseen, (Outcomes{{L"folder", notAFile}, {L"link", "replaced"}, {L"folder-link", notAFile}}));
+  EXPECT_EQ(RunWith(Options(true), start),
+            (Outcomes{{L"folder", notAFile}, {L"link", "replaced"}, {L"dangling", "replaced"}, {L"folder-link", notAFile}}));
+  EXPECT_TRUE(IsLinuxLink(start + L"\\folder-link\\" + kFile));
+  for (const wchar_t* name : {L"link", L"dangling"}) {
+    EXPECT_FALSE(IsLinuxLink(start + L"\\" + name + L"\\" + kFile)) << name;
+    ExpectCopy(start + L"\\" + name);
+  }
+  EXPECT_TRUE(Entries(start + L"\\folder\\" + kFile).empty());
+  outside.ExpectUntouched();
+  EXPECT_TRUE(Temporaries(start).empty());
+}
+
+TEST_F(CopyEngine, AFolderSwappedForALinkAfterItWasCheckedGetsTheCopyOrNothing) {
+  const Outside outside(tree / L"outside");
+  // The old copies are held by another program, so the first attempts meet a sharing
+  // violation; meanwhile each folder (or a segment of the sub-path) is renamed away and a link
+  // to a folder elsewhere takes its name. The copy lands in the folder that was checked.
+  const struct {
+    const char* what;
+    const wchar_t* subPath;
+    bool create;
+    const wchar_t* swapped;  // below the subfolder; "" for the subfolder itself
+  } cases[] = {
+      {"first level", L"", false, L""},
+      {"first level, with a sub-path", L"App\\Vendor", false, L""},
+      {"a segment of the sub-path", L"App\\Vendor", false, L"App"},
+      {"a segment the run created", L"App\\Vendor", true, L"App"},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring victim = start + L"\\victim" + std::to_wstring(round);
+    const std::wstring moved = tree / (L"moved" + std::to_wstring(round++));
+    MakeFolder(victim);
+    const std::wstring inside = *c.subPath ? victim + L"\\App\\Vendor" : victim;
+    if (!c.create && *c.subPath) {
+      MakeFolder(victim + L"\\App");
+      MakeFolder(inside);
+    }
+    const std::wstring swapAt = *c.swapped ? victim + L"\\" + c.swapped : victim;
+    const std::wstring copyAfterMove = moved + inside.substr(swapAt.size());
+    if (!c.create) WriteBytes(inside + L"\\" + kFile, "old");
+    ui::UniqueFile held;
+    if (!c.create) {
+      held.reset(::CreateFileW((inside + L"\\" + kFile).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(held);
+    }
+    CopyOptions options = Options(true);
+    options.subPath = c.subPath;
+    options.createSubPath = c.create;
+    options.retries = 40;
+    options.retryWait = std::chrono::milliseconds(50);
+    std::thread release;
+    options.beforeCopy = [&](const std::wstring&) {
+      ASSERT_TRUE(::MoveFileW(swapAt.c_str(), moved.c_str())) << ::GetLastError();
+      MakeLinuxLink(outside.folder, swapAt);
+      release = std::thread([&] {
+        ::Sleep(300);
+        held.reset();
+      });
+    };
+    const Outcomes got = RunWith(options, start);
+    if (release.joinable()) release.join();
+    // The copy is in the folder that was checked, or nowhere. (Windows publishes it there; Wine
+    // refuses to give a name relative to a folder renamed since it was opened, error 6.)
+    const std::string outcome = got.at(L"victim" + std::to_wstring(round - 1));
+    std::printf("%s: %s\n", c.what, outcome.c_str());
+    if (outcome.rfind("failed", 0) == 0) {
+      EXPECT_EQ(ReadBytes(copyAfterMove + L"\\" + kFile), c.create ? std::nullopt : std::optional<std::string>("old"));
+    } else {
+      EXPECT_EQ(outcome, c.create ? "copied" : "replaced");
+      EXPECT_EQ(ReadBytes(copyAfterMove + L"\\" + kFile), content) << copyAfterMove;
+    }
+    // (Wine also leaves the temporary file of the refused copy in the moved folder: it deletes
+    // on close by the name the file was created under, which the link now holds. A later run
+    // into that folder removes it as stale.)
+    outside.ExpectUntouched();
+    RemoveTree(moved);
+    RemoveLinuxLink(swapAt);
+    RemoveTree(victim);
+  }
+}
+
+TEST_F(CopyEngine, AFolderThatBecameALinkAfterTheListingIsPassedOver) {
+  const Outside outside(tree / L"outside");
+  MakeFolder(start + L"\\a");
+  MakeFolder(start + L"\\b");
+  // Whichever comes first swaps the other for a link before it is opened.
+  CopyOptions options = Options();
+  std::wstring swapped;
+  options.beforeCopy = [&](const std::wstring& destination) {
+    if (!swapped.empty()) return;
+    const std::wstring other = destination.find(L"\\a\\") != std::wstring::npos ? L"b" : L"a";
+    swapped = other;
+    ASSERT_TRUE(::MoveFileW((start + L"\\" + other).c_str(), (tree / L"moved").c_str()));
+    MakeLinuxLink(outside.folder, start + L"\\" + other);
+  };
+  const Outcomes got = RunWith(options, start);
+  ASSERT_FALSE(swapped.empty());
+  EXPECT_EQ(got.at(swapped), "skipped (link)");
+  EXPECT_EQ(got.at(swapped == L"a" ? L"b" : L"a"), "copied");
+  EXPECT_TRUE(Entries(tree / L"moved").empty());
+  outside.ExpectUntouched();
+}
+
+TEST_F(CopyEngine, OneFolderReachedSeveralTimesIsWorkedOnOnce) {
+  for (int i = 0; i < 12; ++i) MakeFolder(start + L"\\f" + std::to_wstring(i));
+  std::wstring upper = start;
+  for (wchar_t& ch : upper) ch = static_cast<wchar_t>(::towupper(ch));
+  // The same start three times, spelled three ways: one pass, the later two reported once each.
+  const std::vector<std::wstring> starts = {start, start + L"\\", upper};
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    CopyOptions options = Options(true);
+    options.jobs = 8;
+    std::map<std::wstring, std::vector<std::string>> got;
+    CopyRun run(options);
+    run.Run(starts, [&](const FolderResult& r) { got[r.folder].push_back(Describe(r)); });
+    EXPECT_EQ(got.size(), 14u);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(got[start + L"\\f" + std::to_wstring(i)], std::vector<std::string>{round == 0 ? "copied" : "replaced"}) << i;
+    EXPECT_EQ(got[start + L"\\"], std::vector<std::string>{"duplicate"});
+    EXPECT_EQ(got[upper], std::vector<std::string>{"duplicate"});
+    for (const auto& [folder, outcomes] : got) EXPECT_EQ(folder.find(L"\\\\", 2), std::wstring::npos) << "doubled separator: " << folder;
+  }
+  // Links followed: a link to a folder already worked on is that folder.
+  CopyOptions follow = Options(true);
+  follow.followLinks = true;
+  MakeLinuxLink(start + L"\\f0", start + L"\\zz-link");
+  std::map<std::wstring, std::string> got;
+  CopyRun run(follow);
+  run.Run({start}, [&](const FolderResult& r) { got[r.folder.substr(start.size() + 1)] = Describe(r); });
+  EXPECT_EQ(got.size(), 13u);
+  const int duplicates = static_cast<int>(std::count_if(got.begin(), got.end(), [](const auto& e) { return e.second == "duplicate"; }));
+  EXPECT_EQ(duplicates, 1) << "f0 and zz-link are one folder";
+  EXPECT_TRUE(got[L"zz-link"] == "duplicate" || got[L"f0"] == "duplicate");
+}
+
+TEST_F(CopyEngine, ADestinationInUseInAnySharingModeIsRetried) {
+  MakeFolder(start + L"\\busy");
+  for (DWORD share = 0; share <= (FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE); ++share) {
+    SCOPED_TRACE(share);
+    WriteBytes(start + L"\\busy\\" + kFile, "old");
+    auto hold = [&] {
+      return ui::UniqueFile(::CreateFileW((start + L"\\busy\\" + kFile).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    };
+    {
+      // Without retries: in use, which is worth a retry, whatever the holder shares.
+      ui::UniqueFile held = hold();
+      ASSERT_TRUE(held);
+      EXPECT_EQ(RunWith(Options(true), start), (Outcomes{{L"busy", "failed 32"}}));
+    }
+    EXPECT_EQ(ReadBytes(start + L"\\busy\\" + kFile), "old");
+    CopyOptions options = Options(true);
+    options.retries = 40;
+    options.retryWait = std::chrono::milliseconds(50);
+    ui::UniqueFile held = hold();
+    std::thread release([&] {
+      ::Sleep(250);
+      held.reset();
+    });
+    EXPECT_EQ(RunWith(options, start), (Outcomes{{L"busy", "replaced"}}));
+    release.join();
+    ExpectCopy(start + L"\\busy");
+    EXPECT_TRUE(Temporaries(start).empty());
+  }
+}
+
+TEST_F(CopyEngine, ASourceThatChangesDuringTheRunIsNeverPublished) {
+  const std::string changed = "failed " + std::to_string(core::kErrorSourceChanged);
+  const struct {
+    const char* what;
+    size_t size;
+    const wchar_t* shell;  // run on the Linux side, outside the platform's sharing rules
+  } cases[] = {
+      {"in memory, written to", 5000, L"printf changed >> \"$0\""},
+      {"from a view, written to", 3u << 20, L"printf changed | dd of=\"$0\" bs=1 seek=1000 conv=notrunc 2>/dev/null"},
+      {"from a view, cut short", 3u << 20, L"truncate -s 1000 \"$0\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(start);
+    MakeFolder(start);
+    for (int i = 0; i < 4; ++i) MakeFolder(start + L"\\f" + std::to_wstring(i));
+    const std::string bytes = SomeBytes(21, c.size);
+    WriteBytes(source, bytes);
+    CopyOptions options = Options();
+    int seen = 0;
+    options.beforeCopy = [&](const std::wstring&) {
+      if (++seen != 2) return;
+      ASSERT_EQ(LinuxShell(c.shell, {source}), 0);
+    };
+    const Outcomes got = RunWith(options, start);
+    int copies = 0, refused = 0;
+    for (const auto& [name, what] : got) {
+      const auto copy = ReadBytes(start + L"\\" + name + L"\\" + kFile);
+      if (what == "copied") {
+        ++copies;
+        EXPECT_TRUE(copy == bytes) << name << ": a copy of mixed content";
+      } else {
+        ++refused;
+        EXPECT_EQ(what, changed) << name;
+        EXPECT_FALSE(copy) << name;
+      }
+    }
+    EXPECT_EQ(copies, 1);  // the one written before the change
+    EXPECT_EQ(refused, 3);
+    EXPECT_TRUE(Temporaries(start).empty());
+  }
+}
+
+TEST_F(CopyEngine, AStreamThatCannotBeReadFailsEveryCopyAndPublishesNothing) {
+  struct Unreadable : engine::StreamAccess {
+    DWORD Read(const std::wstring&, std::vector<engine::NamedStream>& streams) override {
+      streams = {{L":Zone.Identifier:$DATA", "[ZoneTransfer]"}};  // the first read, the second not
+      return ERROR_READ_FAULT;
+    }
+    DWORD Write(const platform::FileInFolder&, const engine::NamedStream&) override {
+      ++writes;
+      return 0;
+    }
+    int writes = 0;
+  };
+  auto streams = std::make_shared<Unreadable>();
+  for (const wchar_t* name : {L"a", L"b"}) MakeFolder(start + L"\\" + name);
+  CopyRun run(Options(), streams);
+  EXPECT_EQ(run.CheckSource(), DWORD(ERROR_READ_FAULT));
+  EXPECT_EQ(RunOver(run, start), (Outcomes{{L"a", "failed 30"}, {L"b", "failed 30"}}));
+  EXPECT_EQ(streams->writes, 0);
+  for (const wchar_t* name : {L"a", L"b"}) EXPECT_TRUE(Entries(start + L"\\" + name).empty()) << name;
 }
 
 }  // namespace
