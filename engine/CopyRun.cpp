@@ -75,11 +75,11 @@ class CopyRun::State {
   std::set<platform::HeldFolder::Identity>& StartsSeen() { return startsSeen_; }
 
   // The whole work for one subfolder `name` of the held folder `held` (a start folder, or a
-  // target's parent), reported as `folder`: its outcome. The subfolder is opened once,
+  // target's parent), reported as `shown`: its outcome. The subfolder is opened once,
   // relative to `held`, and held for all the work in it.
-  FolderResult Folder(const std::wstring& start, std::wstring folder, const platform::HeldFolder& held, const std::wstring& name,
+  FolderResult Folder(const std::wstring& start, std::wstring shown, const platform::HeldFolder& held, const std::wstring& name,
                       std::uint32_t volume) {
-    FolderResult result{start, std::move(folder), {}, Outcome::Failed, 0};
+    FolderResult result{start, std::move(shown), {}, Outcome::Failed, 0};
     if (!options_.subPath.empty() && !segments_) {
       result.error = ERROR_BAD_PATHNAME;  // a sub-path that would lead out of the subfolder
       return result;
