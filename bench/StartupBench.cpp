@@ -5,15 +5,19 @@
 // the same title but no size), then from Alt+C to the end of its process; its peak working set
 // is read just before Alt+C. A run program (a console command) is timed from start to end, and
 // its peak working set is read in a separate run of it, so that reading it costs its time nothing.
-// The first window program is the yardstick: each ratio is taken within one round, then the
-// median and range of those ratios are given. Every round starts with the next program, and one
-// round before the measured ones is not counted (it fills the disk cache).
+// The first program of each kind is the yardstick of that kind (a bare window for the window
+// programs, a bare console program for the run programs): each ratio is taken within one round,
+// then the median and range of those ratios are given. Every round takes the programs in a new
+// shuffled order, so that none always follows the same one, and one round before the measured ones
+// is not counted (it fills the disk cache).
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -190,9 +194,41 @@ std::string Narrow(const std::wstring& s) { return std::string(s.begin(), s.end(
 
 }  // namespace
 
+// What loading a library of the system folder on first use costs a program that has started
+// (the window program's sound library at its first click sound): each round a new process of this
+// program loads it by its full path and reports the microseconds in its exit code.
+int LibraryLoad(int rounds, const std::wstring& library) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::vector<double> us;
+  for (int round = 0; round <= rounds; ++round) {
+    Child child(L"\"" + std::wstring(self) + L"\" load-once " + library);
+    if (!child.Ended(kLimitMs)) Fail(L"the library load did not end");
+    if (child.ExitCode() == 0) Fail(L"cannot load " + library);
+    if (round > 0) us.push_back(child.ExitCode());  // the first fills the disk cache
+  }
+  printf("Loading %ls from the system folder in a started process, %d rounds, microseconds: %s\n", library.c_str(),
+         rounds, Figure(us, "%.0f").c_str());
+  return 0;
+}
+
+DWORD LoadOnce(const std::wstring& library) {
+  wchar_t folder[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(folder, MAX_PATH);
+  const std::wstring path = std::wstring(folder, n) + L"\\" + library;
+  const double start = Now();
+  HMODULE module = ::LoadLibraryW(path.c_str());
+  if (!module) return 0;
+  return static_cast<DWORD>((Now() - start) * 1000.0);
+}
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wstring(argv[1]) == L"load-once") return static_cast<int>(LoadOnce(argv[2]));
+  if (argc == 4 && std::wstring(argv[1]) == L"library-load") return LibraryLoad(_wtoi(argv[2]), argv[3]);
   if (argc < 5 || (argc - 2) % 3 != 0) {
-    fwprintf(stderr, L"usage: startup_bench <rounds> (window|run) <label> <command line> ...\n");
+    fwprintf(stderr,
+             L"usage: startup_bench <rounds> (window|run) <label> <command line> ...\n"
+             L"       startup_bench library-load <rounds> <library>\n");
     return 2;
   }
   const int rounds = _wtoi(argv[1]);
@@ -206,9 +242,13 @@ int wmain(int argc, wchar_t** argv) {
   // The pointer away from where the windows come up: a hint or hover would be extra work.
   ::SetCursorPos(0, 0);
 
+  std::vector<size_t> order(programs.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::mt19937 shuffle(std::random_device{}());
   for (int round = 0; round <= rounds; ++round) {
-    for (size_t k = 0; k < programs.size(); ++k) {
-      Program& p = programs[(k + static_cast<size_t>(round)) % programs.size()];
+    std::shuffle(order.begin(), order.end(), shuffle);
+    for (size_t k : order) {
+      Program& p = programs[k];
       if (p.window) {
         MeasureWindow(p);
       } else {
@@ -222,7 +262,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   ::CloseHandle(nul);
 
-  printf("%d rounds in turn, median [min-max]; a window program's start ends when its main window is visible,\n"
+  printf("%d rounds, each in a shuffled order, median [min-max]; a window program's start ends when its main window is visible,\n"
          "a run program's when its process ends.\n\n",
          rounds);
   printf("| program | start, ms | exit after Alt+C, ms | peak working set, MiB |\n|---|---:|---:|---:|\n");
@@ -230,14 +270,20 @@ int wmain(int argc, wchar_t** argv) {
     printf("| %s | %s | %s | %s |\n", Narrow(p.label).c_str(), Figure(p.startMs, "%.0f").c_str(),
            Figure(p.exitMs, "%.0f").c_str(), Figure(p.peakMiB, "%.1f").c_str());
   }
-  const Program& base = programs.front();
-  printf("\nRatio to %s within each round, median [min-max]:\n\n", Narrow(base.label).c_str());
-  printf("| program | start | exit | peak working set |\n|---|---:|---:|---:|\n");
-  for (size_t i = 1; i < programs.size(); ++i) {
-    const Program& p = programs[i];
-    printf("| %s | %s | %s | %s |\n", Narrow(p.label).c_str(), Figure(Ratios(p.startMs, base.startMs), "%.2f").c_str(),
-           Figure(Ratios(p.exitMs, base.exitMs), "%.2f").c_str(),
-           Figure(Ratios(p.peakMiB, base.peakMiB), "%.2f").c_str());
+  for (const bool window : {true, false}) {
+    const auto base = std::find_if(programs.begin(), programs.end(), [&](const Program& p) { return p.window == window; });
+    if (base == programs.end() || std::count_if(base, programs.end(), [&](const Program& p) { return p.window == window; }) < 2) {
+      continue;
+    }
+    printf("\nRatio to %s within each round, median [min-max]:\n\n", Narrow(base->label).c_str());
+    printf("| program | start | exit | peak working set |\n|---|---:|---:|---:|\n");
+    for (auto p = base + 1; p != programs.end(); ++p) {
+      if (p->window != window) continue;
+      printf("| %s | %s | %s | %s |\n", Narrow(p->label).c_str(),
+             Figure(Ratios(p->startMs, base->startMs), "%.2f").c_str(),
+             Figure(Ratios(p->exitMs, base->exitMs), "%.2f").c_str(),
+             Figure(Ratios(p->peakMiB, base->peakMiB), "%.2f").c_str());
+    }
   }
   return 0;
 }

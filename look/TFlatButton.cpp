@@ -176,7 +176,8 @@ void TFlatButton::Paint(HDC dc) {
     UniqueMemDc mem(::CreateCompatibleDC(dc));
     ScopedSelect sel(mem.get(), ShownGlyph());
     const COLORREF key = ::GetPixel(mem.get(), 0, bm.bmHeight - 1);
-    ::TransparentBlt(dc, (w - bm.bmWidth) / 2 + shift, y, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, bm.bmWidth,
+    // gdi32's own call, which msimg32's TransparentBlt forwards to: no library beyond gdi32.
+    ::GdiTransparentBlt(dc, (w - bm.bmWidth) / 2 + shift, y, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, bm.bmWidth,
                      bm.bmHeight, key);
     y += bm.bmHeight + gap;
   }

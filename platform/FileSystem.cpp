@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+// ntdll exports it to every process; the user-mode headers do not declare it.
+extern "C" NTSYSAPI WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR source);
+
 namespace platform {
 
 bool DirectoryExists(const std::wstring& path) {
@@ -28,8 +31,12 @@ std::wstring FullPathName(const std::wstring& path) {
 }
 
 std::wstring FoldCase(std::wstring_view name) {
+  // The system's own upper-case table, the one that the file systems and the object manager
+  // compare names by (NTFS keeps a copy of it made when the volume is formatted), one UTF-16
+  // unit at a time as they do. The user's language plays no part, unlike in CharUpperBuffW
+  // (which would also tie the console program to user32).
   std::wstring out(name);
-  if (!out.empty()) ::CharUpperBuffW(out.data(), static_cast<DWORD>(out.size()));
+  for (wchar_t& c : out) c = ::RtlUpcaseUnicodeChar(c);
   return out;
 }
 

@@ -3,14 +3,27 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+#include <memory>
+
+#include "ui/Exception.h"
 #include "ui/SystemLibrary.h"
 
 namespace ui {
 
 Services Services::System() {
   Services s;
-  // No SND_ASYNC: the caller waits until the sound has ended.
-  s.playSound = [](const wchar_t* resource) { ::PlaySoundW(resource, nullptr, SND_RESOURCE); };
+  // The sound library is loaded from the system folder at the first sound, not imported: it is
+  // not one of the libraries that Windows only ever takes from there, so an import of it would
+  // load a file of that name lying beside the program.
+  auto winmm = std::make_shared<SystemLibrary>(L"winmm.dll");
+  s.playSound = [winmm](const wchar_t* resource) {
+    try {
+      // No SND_ASYNC: the caller waits until the sound has ended.
+      winmm->Function<decltype(::PlaySoundW)>("PlaySoundW")(resource, nullptr, SND_RESOURCE);
+    } catch (const Exception&) {
+      // A sound that cannot play is not reported, as PlaySoundW's own failures are not.
+    }
+  };
   s.shellOpen = [](HWND parent, const std::wstring& document, int show) {
     // The shell is loaded at the first document handed to it, not when the program starts.
     SystemLibrary shell32(L"shell32.dll");

@@ -36,7 +36,8 @@ void TImage::Paint(HDC dc) {
   // Drawn unscaled from the top-left corner.
   if (transparent_) {
     const COLORREF key = ::GetPixel(mem.get(), 0, bm.bmHeight - 1);
-    ::TransparentBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, bm.bmWidth, bm.bmHeight, key);
+    // gdi32's own call, which msimg32's TransparentBlt forwards to: no library beyond gdi32.
+    ::GdiTransparentBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, bm.bmWidth, bm.bmHeight, key);
   } else {
     ::BitBlt(dc, 0, 0, bm.bmWidth, bm.bmHeight, mem.get(), 0, 0, SRCCOPY);
   }
