@@ -6,7 +6,7 @@
 
 namespace core {
 
-// Folders worked on at once unless --jobs says otherwise (see the README's benchmark).
+// Folders worked on at once unless --jobs says otherwise (see docs/performance.md).
 constexpr unsigned kDefaultJobs = 8;
 constexpr unsigned kMaxJobs = 64;
 
