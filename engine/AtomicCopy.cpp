@@ -10,8 +10,10 @@
 namespace engine {
 
 namespace {
-// Writes of a large file are this big at most, so that a stop is seen soon.
-constexpr size_t kPiece = 8 << 20;
+// A large file is written from its view in pieces of this size: under Wine, larger writes from a
+// mapped view were measured several times slower (one 4 MiB write 2.5 times CopyFileW's time, 64 KiB
+// pieces 0.9), and a stop is seen soon.
+constexpr size_t kPiece = 64 << 10;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A folder (or anything else that is not a file) under the copy's name: ERROR_DIRECTORY_NOT_SUPPORTED,
 // "an operation is not supported on a directory".
