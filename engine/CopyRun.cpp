@@ -269,12 +269,10 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
       }
     }
     if (jobs > 1) state_->OpenSource();  // once, before any worker asks
-    // One entry `name` of the held folder `parent` that the rules let through is worked on here or
-    // handed to a worker; `folder` is the entry as reported.
+    // One entry `name` of the held folder `parent`, of the kind its attributes say (not Ignored), is
+    // reported as skipped or worked on here or handed to a worker; `folder` is the entry as reported.
     auto consider = [&](const std::wstring& start, std::wstring folder, const std::shared_ptr<platform::HeldFolder>& parent,
-                        std::wstring_view name, DWORD attributes, std::uint32_t volume) {
-      const core::EntryKind kind = core::ClassifyEntry(name, attributes, options_.followLinks);
-      if (kind == core::EntryKind::Ignored) return false;
+                        std::wstring_view name, core::EntryKind kind, std::uint32_t volume) {
       if (kind == core::EntryKind::Hidden) {
         report({start, std::move(folder), {}, Outcome::SkippedHidden});
       } else if (kind == core::EntryKind::System) {
@@ -288,7 +286,6 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
       } else {
         queue.Push({start, std::move(folder), parent, std::wstring(name), volume});
       }
-      return true;
     };
     for (const TargetFolder& target : targets) {
       if (stop_) break;
@@ -307,7 +304,8 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
       parentPath = cut == std::wstring_view::npos ? std::wstring_view(L".")
                    : parentPath.substr(0, parentPath[cut] == L':' || cut == 0 || parentPath[cut - 1] == L':' ? cut + 1 : cut);
       // A file, or a name that is no folder's ("", "."): no folder to copy into.
-      if (name.empty() || core::ClassifyEntry(name, attributes, options_.followLinks) == core::EntryKind::Ignored) {
+      const core::EntryKind kind = name.empty() ? core::EntryKind::Ignored : core::ClassifyEntry(name, attributes, options_.followLinks);
+      if (kind == core::EntryKind::Ignored) {
         report({target.start, target.folder, {}, Outcome::Failed, ERROR_DIRECTORY});
         continue;
       }
@@ -319,7 +317,7 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
         report({target.start, target.folder, {}, Outcome::Failed, error});
         continue;
       }
-      consider(target.start, target.folder, parent, name, attributes, identity.volume);
+      consider(target.start, target.folder, parent, name, kind, identity.volume);
     }
     for (const std::wstring& start : startFolders) {
       if (stop_) break;
@@ -341,7 +339,8 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
       platform::FolderListing listing(*held);
       while (!stop_ && listing.Next()) {
         const std::wstring_view name = listing.Name();
-        consider(start, core::JoinPath(start, name), held, name, listing.Attributes(), identity.volume);
+        const core::EntryKind kind = core::ClassifyEntry(name, listing.Attributes(), options_.followLinks);
+        if (kind != core::EntryKind::Ignored) consider(start, core::JoinPath(start, name), held, name, kind, identity.volume);
       }
       if (!stop_ && listing.Error()) report({start, start, {}, Outcome::Unlisted, listing.Error()});
     }
