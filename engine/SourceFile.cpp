@@ -27,7 +27,7 @@ DWORD QueryNetworkOpen(HANDLE file, NetworkOpenInfo& info) {
 
 DWORD SourceFile::Open(const std::wstring& path, StreamAccess& streams) {
   // Others may read it meanwhile, but not change it: every copy of the run is the same.
-  const std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : platform::FullPathName(path));
+  const std::wstring verbatim = platform::VerbatimPath(path);
   if (verbatim.empty()) return ERROR_BAD_PATHNAME;
   file_.reset(::CreateFileW(verbatim.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN, nullptr));

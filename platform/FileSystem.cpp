@@ -2,18 +2,36 @@
 
 #include <windows.h>
 
+#include "core/Paths.h"
+
 // ntdll exports it to every process; the user-mode headers do not declare it.
 extern "C" NTSYSAPI WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR source);
 
 namespace platform {
 
+namespace {
+// Asked through the verbatim form, so a path past the platform's old length limit is answered
+// as the copy will find it, whatever the machine's long-path policy.
+DWORD AttributesOf(const std::wstring& path) {
+  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  const std::wstring verbatim = VerbatimPath(path);
+  return ::GetFileAttributesW(verbatim.empty() ? path.c_str() : verbatim.c_str());
+}
+}  // namespace
+
+std::wstring VerbatimPath(const std::wstring& path) {
+  std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : FullPathName(path));
+  if (!verbatim.empty() && verbatim.back() == L':') verbatim += L'\\';
+  return verbatim;
+}
+
 bool DirectoryExists(const std::wstring& path) {
-  const DWORD attr = ::GetFileAttributesW(path.c_str());
+  const DWORD attr = AttributesOf(path);
   return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool FileExists(const std::wstring& path) {
-  const DWORD attr = ::GetFileAttributesW(path.c_str());
+  const DWORD attr = AttributesOf(path);
   return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 

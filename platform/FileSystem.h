@@ -5,9 +5,14 @@
 
 namespace platform {
 
-// True exactly when the path names an existing folder.
+// The verbatim ("\\?\") form of the path as the platform resolves it at this moment (against the
+// current folder), so that it is taken literally and at any length; a volume's root keeps its
+// separator ("\\?\C:" alone names the volume itself). A path already verbatim is kept. Empty
+// when the path has no such form.
+std::wstring VerbatimPath(const std::wstring& path);
+// True exactly when the path names an existing folder (at any length).
 bool DirectoryExists(const std::wstring& path);
-// True exactly when the path names an existing entry that is not a folder.
+// True exactly when the path names an existing entry that is not a folder (at any length).
 bool FileExists(const std::wstring& path);
 // The path resolved by the platform against the current folder at this moment; empty when
 // the platform cannot resolve it.

@@ -24,10 +24,8 @@ DWORD HeldFolder::OpenPath(const std::wstring& path) {
   volumeName_.clear();
   // The verbatim form takes the path literally and at any length; made from the path as the
   // platform resolves it at this moment, so what is typed means what it always meant.
-  std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : FullPathName(path));
+  const std::wstring verbatim = VerbatimPath(path);
   if (verbatim.empty()) return ERROR_BAD_PATHNAME;
-  // A volume's root keeps its separator: "\\?\C:" names the volume itself, not its root folder.
-  if (verbatim.back() == L':') verbatim += L'\\';
   HANDLE opened = ::CreateFileW(verbatim.c_str(), kFolderAccess | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (opened == INVALID_HANDLE_VALUE) {
