@@ -9,18 +9,18 @@
 #include <new>
 #include <optional>
 
+#include "console/ConsoleOptions.h"
 #include "console/ConsoleStream.h"
+#include "console/ConsoleUsage.h"
 #include "console/ProgressLine.h"
 #include "console/ReportFile.h"
 #include "console/RunLog.h"
+#include "console/RunTally.h"
+#include "console/StartList.h"
 #include "console/StartListSource.h"
 #include "console/StopSignal.h"
 #include "console/SystemMessage.h"
-#include "core/ConsoleOptions.h"
-#include "core/ConsoleUsage.h"
-#include "core/RunTally.h"
-#include "core/StartList.h"
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 #include "engine/CopyRun.h"
 #include "platform/ProfileList.h"
 

@@ -1,6 +1,6 @@
 #include "console/ConsoleStream.h"
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 namespace console {
 

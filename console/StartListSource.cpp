@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 #include "platform/Unique.h"
 
 namespace console {

@@ -16,9 +16,9 @@
 #include "ConsoleProcess.h"
 #include "FileTree.h"
 #include "JsonValue.h"
+#include "console/ConsoleOptions.h"
 #include "console/ConsoleProgram.h"
-#include "core/ConsoleOptions.h"
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 using namespace testing_support;
 using Args = std::vector<std::wstring>;

@@ -1,4 +1,4 @@
-#include "core/ConsoleOptions.h"
+#include "console/ConsoleOptions.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/NumberText.h"
+#include "console/NumberText.h"
 
 #include <cmath>
 
