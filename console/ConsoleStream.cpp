@@ -1,6 +1,6 @@
 #include "console/ConsoleStream.h"
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 namespace console {
 
@@ -9,6 +9,12 @@ namespace {
 // tool watching the output sees it while the run goes on.
 constexpr size_t kBlock = 16 * 1024;
 constexpr auto kFlushEvery = std::chrono::milliseconds(500);
+// The width assumed where there is no console window to ask.
+constexpr int kDefaultWidth = 80;
+// The most handed to one write call: the console's own buffer is limited, and a pipe's reader
+// takes big writes in pieces anyway.
+constexpr size_t kConsolePiece = 8192;
+constexpr size_t kFilePiece = 1 << 20;
 }  // namespace
 
 ConsoleStream::ConsoleStream(DWORD standardHandle)
@@ -19,9 +25,9 @@ ConsoleStream::ConsoleStream(DWORD standardHandle)
 
 int ConsoleStream::Width() const {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!console_ || !::GetConsoleScreenBufferInfo(handle_, &info)) return 80;
+  if (!console_ || !::GetConsoleScreenBufferInfo(handle_, &info)) return kDefaultWidth;
   const int width = info.srWindow.Right - info.srWindow.Left + 1;
-  return width > 0 ? width : 80;
+  return width > 0 ? width : kDefaultWidth;
 }
 
 void ConsoleStream::Write(std::wstring_view text) {
@@ -29,7 +35,7 @@ void ConsoleStream::Write(std::wstring_view text) {
   if (console_) {
     while (!text.empty()) {
       DWORD written = 0;
-      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size(), 8192));
+      const DWORD chunk = static_cast<DWORD>(std::min(text.size(), kConsolePiece));
       if (!::WriteConsoleW(handle_, text.data(), chunk, &written, nullptr) || written == 0) {
         broken_ = true;
         return;
@@ -53,7 +59,7 @@ void ConsoleStream::Flush() {
   std::string_view rest(pending_);
   while (!rest.empty() && !broken_) {
     DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(rest.size(), 1 << 20));
+    const DWORD chunk = static_cast<DWORD>(std::min(rest.size(), kFilePiece));
     if (!::WriteFile(handle_, rest.data(), chunk, &written, nullptr) || written == 0) {
       broken_ = true;
       break;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "console/ConsoleOptions.h"
+#include "console/OutcomeRecord.h"
 #include "console/Utf8File.h"
-#include "core/ConsoleOptions.h"
-#include "core/OutcomeRecord.h"
 
 namespace console {
 

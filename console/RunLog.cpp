@@ -19,7 +19,8 @@ std::wstring LocalTimeText() {
   const auto ticks = [](const FILETIME& t) {
     return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
   };
-  const long long minutes = (ticks(local) - ticks(utc)) / (60LL * 10000000LL);
+  constexpr long long kTicksPerMinute = 60LL * 10000000LL;  // file times count 100 ns
+  const long long minutes = (ticks(local) - ticks(utc)) / kTicksPerMinute;
   wchar_t text[64];
   std::swprintf(text, std::size(text), L"%04u-%02u-%02u %02u:%02u:%02u %lc%02lld:%02lld", shown.wYear, shown.wMonth,
                 shown.wDay, shown.wHour, shown.wMinute, shown.wSecond, minutes < 0 ? L'-' : L'+',

@@ -2,17 +2,21 @@
 
 #include <windows.h>
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 #include "platform/Unique.h"
 
 namespace console {
 
 namespace {
 
+// Read at a time.
+constexpr size_t kPiece = 64 * 1024;
+constexpr size_t kConsolePiece = 4096;
+
 // Reads to the end; a pipe whose writer has gone ends there too.
 StartListSource ReadAll(HANDLE handle) {
   StartListSource source;
-  char buffer[64 * 1024];
+  char buffer[kPiece];
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
@@ -30,12 +34,13 @@ StartListSource ReadAll(HANDLE handle) {
 // Ctrl+Z or the end of input.
 StartListSource ReadConsole(HANDLE handle) {
   std::wstring text;
-  wchar_t buffer[4096];
+  wchar_t buffer[kConsolePiece];
   for (;;) {
     DWORD got = 0;
     if (!::ReadConsoleW(handle, buffer, static_cast<DWORD>(std::size(buffer)), &got, nullptr) || got == 0) break;
     std::wstring_view piece(buffer, got);
-    const size_t end = piece.find(L'\x1a');
+    constexpr wchar_t kEndOfInput = L'\x1a';  // Ctrl+Z
+    const size_t end = piece.find(kEndOfInput);
     text.append(piece.substr(0, end));
     if (end != std::wstring_view::npos) break;
   }

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 namespace console {
 

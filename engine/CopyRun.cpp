@@ -47,10 +47,15 @@ class CopyRun::State {
     }
   }
 
+  // The chosen file, opened once. One still held by another program (being written, scanned)
+  // is waited for as a copy in use is.
   DWORD OpenSource() {
     if (!opened_) {
       opened_ = true;
       sourceError_ = source_.Open(options_.file, streams_);
+      for (unsigned attempt = 0; IsSharingError(sourceError_) && attempt < options_.retries && Wait(); ++attempt) {
+        sourceError_ = source_.Open(options_.file, streams_);
+      }
     }
     return sourceError_;
   }

@@ -36,8 +36,9 @@ struct CopyOptions {
   bool followLinks = false;
   bool dryRun = false;                    // decide every outcome, change nothing on disk
   unsigned jobs = 1;                      // folders worked on at once; 1 = all on the calling thread, no thread created
-  unsigned retries = 0;                   // a copy failing with a sharing or lock violation is retried this often...
-  std::chrono::milliseconds retryWait{0}; // ...this far apart
+  unsigned retries = 0;                   // a copy failing with a sharing or lock violation, or the chosen file
+                                          // held so, is retried this often...
+  std::chrono::milliseconds retryWait{0}; // ...this far apart, unless a stop is asked meanwhile
   // Sees every destination just before it is written (on the thread that writes it); may throw,
   // which ends the run with nothing partial left. For callers that show progress, and for tests.
   std::function<void(const std::wstring& destination)> beforeCopy;
@@ -54,8 +55,9 @@ class CopyRun {
   CopyRun& operator=(const CopyRun&) = delete;
 
   // 0 when the chosen file can be read, else the platform's error code (a folder gives ERROR_ACCESS_DENIED or
-  // ERROR_DIRECTORY_NOT_SUPPORTED, as the platform answers). Optional: Run also copes when it fails (each
-  // target is then Failed with that code).
+  // ERROR_DIRECTORY_NOT_SUPPORTED, as the platform answers); a file in use is retried as `retries` asks, and
+  // the answer kept for the run. Optional: Run also copes when it fails (each target is then Failed with that
+  // code).
   std::uint32_t CheckSource();
   // Runs over each start folder in turn (with jobs > 1 the folders of all starts may be worked on at once).
   // A folder met again in the run (the same start given twice, or a folder reached through a followed

@@ -1,4 +1,4 @@
-#include "core/ConsoleOptions.h"
+#include "console/ConsoleOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <random>
 
-#include "core/ConsoleUsage.h"
+#include "console/ConsoleUsage.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <random>
 
-#include "core/CsvText.h"
-#include "core/JsonText.h"
-#include "core/OutcomeRecord.h"
+#include "console/CsvText.h"
+#include "console/JsonText.h"
+#include "console/OutcomeRecord.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "core/RunTally.h"
+#include "console/RunTally.h"
 
 #include <gtest/gtest.h>
 
-#include "core/NumberText.h"
+#include "console/NumberText.h"
 
 namespace {
 

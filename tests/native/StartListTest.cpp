@@ -1,4 +1,4 @@
-#include "core/StartList.h"
+#include "console/StartList.h"
 
 #include <gtest/gtest.h>
 

@@ -16,9 +16,10 @@
 #include "ConsoleProcess.h"
 #include "FileTree.h"
 #include "JsonValue.h"
+#include "console/ConsoleOptions.h"
 #include "console/ConsoleProgram.h"
-#include "core/ConsoleOptions.h"
-#include "core/Utf8.h"
+#include "console/StopSignal.h"
+#include "console/Utf8.h"
 
 using namespace testing_support;
 using Args = std::vector<std::wstring>;
@@ -1010,6 +1011,60 @@ TEST(ConsoleProgram, AnUnexpectedErrorEndsWithItsOwnCodeAndFinishedFiles) {
       for (const auto& name : Profiles::Visible()) RemoveTree(p.start + L"\\" + name + L"\\vendor.ini");
     }
   }
+}
+
+// The console closed part-way (the system's close signal, delivered here as the system delivers
+// it: a console test program cannot be sent one): the run stops as on Ctrl+C, and the system is
+// held back from ending the program until the run is over and told.
+TEST(ConsoleProgram, ClosingTheConsoleStopsTheRunAndHoldsTheEndUntilItIsTold) {
+  TempTree tree;
+  const std::wstring start = tree / L"Users";
+  const std::wstring file = tree / L"big.bin";
+  const std::wstring log = tree / L"run.log";
+  const std::string content = SomeBytes(7, 3 << 20);
+  constexpr int kFolders = 40;
+  WriteBytes(file, content);
+  MakeFolder(start);
+  for (int i = 0; i < kFolders; ++i) MakeFolder(start + L"\\u" + std::to_wstring(i));
+
+  std::atomic<int> copies{0};
+  std::thread closer;
+  std::atomic<int> answer{-1};
+  std::string logWhenReleased;
+  auto beforeCopy = [&](const std::wstring&) {
+    if (++copies != 2) return;
+    closer = std::thread([&] {
+      const BOOL handled = console::StopSignal::Handler(CTRL_CLOSE_EVENT);
+      logWhenReleased = ReadBytes(log).value_or("");
+      answer = handled;
+    });
+  };
+  const InProcessRun r = RunInProcess(tree, {L"-j", L"2", L"--log", log, file, start}, beforeCopy);
+  ASSERT_TRUE(closer.joinable());
+  closer.join();
+  EXPECT_EQ(r.code, 3) << r.out << r.err;
+  EXPECT_NE(r.out.find("; stopped\r\n"), std::string::npos) << r.out;
+  EXPECT_EQ(answer, TRUE) << "the program did not take the close as its own to handle";
+  // Released only once the run was over and its record finished.
+  const auto records = LogRecords(logWhenReleased.substr(std::min<size_t>(3, logWhenReleased.size())));
+  ASSERT_EQ(records.size(), 1u) << logWhenReleased;
+  ASSERT_GE(records[0].size(), 2u);
+  EXPECT_EQ(records[0][records[0].size() - 2], "exit code 3") << logWhenReleased;
+
+  // Every folder holds the whole copy or nothing at all.
+  int standing = 0;
+  for (int i = 0; i < kFolders; ++i) {
+    const std::wstring folder = start + L"\\u" + std::to_wstring(i);
+    const auto entries = Entries(folder);
+    if (entries.empty()) continue;
+    ++standing;
+    EXPECT_EQ(entries, std::vector<std::wstring>{L"big.bin"}) << i;
+    EXPECT_EQ(ReadBytes(folder + L"\\big.bin"), std::optional<std::string>(content)) << "copy " << i << " is not whole";
+  }
+  EXPECT_LT(standing, kFolders) << "the run was not stopped";
+
+  // Once the program is past its run, a close is the system's to handle again.
+  EXPECT_EQ(console::StopSignal::Handler(CTRL_CLOSE_EVENT), FALSE);
 }
 
 }  // namespace

@@ -1,11 +1,17 @@
 // Ctrl+Break and Ctrl+C stop fanlet.exe part-way: exit code 3, the summary, no partial file.
+// Which signals stop a run, and none reaches a run that is over.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ConsoleProcess.h"
 #include "FileTree.h"
+#include "TestSupport.h"
+#include "console/StopSignal.h"
 
 using namespace testing_support;
 
@@ -77,6 +83,75 @@ TEST(ConsoleStop, CtrlBreakStopsTheRunAndLeavesNoPartialFile) { StopsPartWay(CTR
 TEST(ConsoleStop, CtrlCStopsARunOnOneJobAndOnSeveral) {
   StopsPartWay(CTRL_C_EVENT, {L"-j", L"1"});
   StopsPartWay(CTRL_C_EVENT, {L"-j", L"4"});
+}
+
+// The signals are delivered as the system delivers them, on a thread of their own: Wine cannot
+// send a test program a close, a logoff or a shutdown.
+TEST(StopSignal, EachSignalStopsTheRunOrIsLeftToTheSystem) {
+  const struct {
+    const char* what;
+    DWORD type;
+    bool stops;
+    bool heldUntilTheRunIsOver;  // the system ends the program as soon as the handler returns
+  } cases[] = {
+      {"Ctrl+C", CTRL_C_EVENT, true, false},
+      {"Ctrl+Break", CTRL_BREAK_EVENT, true, false},
+      {"the console closed", CTRL_CLOSE_EVENT, true, true},
+      {"the system shutting down", CTRL_SHUTDOWN_EVENT, true, true},
+      {"a user logging off (any user's, seen by a program a service runs)", CTRL_LOGOFF_EVENT, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> stops{0};
+    std::optional<console::StopSignal> signal;
+    signal.emplace([&] { ++stops; });
+    std::atomic<bool> returned{false};
+    std::atomic<BOOL> answer{-1};
+    std::thread system([&] {
+      answer = console::StopSignal::Handler(c.type);
+      returned = true;
+    });
+    if (c.heldUntilTheRunIsOver) {
+      EXPECT_TRUE(WaitFor([&] { return stops == 1; }));
+      EXPECT_TRUE(signal->Raised());
+      ::Sleep(300);
+      EXPECT_FALSE(returned) << "let the system end the program with the run in hand";
+      signal.reset();
+      EXPECT_TRUE(WaitFor([&] { return returned.load(); }, std::chrono::seconds(5)));
+    } else {
+      EXPECT_TRUE(WaitFor([&] { return returned.load(); }, std::chrono::seconds(5)));
+    }
+    system.join();
+    EXPECT_EQ(answer, c.stops ? TRUE : FALSE);
+    EXPECT_EQ(stops, c.stops ? 1 : 0);
+    if (signal) {
+      EXPECT_EQ(signal->Raised(), c.stops);
+    }
+  }
+}
+
+TEST(StopSignal, NoSignalReachesARunThatIsOver) {
+  // A Ctrl+C whose handler is still asking for the stop as the run ends: the end waits for it,
+  // so the run it asks is still there.
+  std::atomic<bool> asking{false}, asked{false};
+  std::optional<console::StopSignal> signal;
+  signal.emplace([&] {
+    asking = true;
+    ::Sleep(300);
+    asked = true;
+  });
+  std::thread system([] { console::StopSignal::Handler(CTRL_C_EVENT); });
+  EXPECT_TRUE(WaitFor([&] { return asking.load(); }));
+  signal.reset();
+  EXPECT_TRUE(asked) << "the run's end did not wait for the handler calling into it";
+  system.join();
+
+  // One that comes after: left to the system, and nothing of the run is called.
+  int calls = 0;
+  signal.emplace([&] { ++calls; });
+  signal.reset();
+  for (DWORD type : {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}) EXPECT_EQ(console::StopSignal::Handler(type), FALSE) << type;
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

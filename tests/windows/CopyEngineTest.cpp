@@ -330,6 +330,55 @@ TEST_F(CopyEngine, ASharingViolationIsRetriedAsOftenAsAsked) {
   ExpectCopy(start + L"\\busy");
 }
 
+TEST_F(CopyEngine, AChosenFileInUseIsWaitedForWithinOneRunUntilReleasedOrStopped) {
+  MakeFolder(start + L"\\a");
+  const struct {
+    const char* what;
+    unsigned retries;
+    bool stop;        // a stop is asked while the file is still held
+    DWORD answer;     // what CheckSource says
+    const char* outcome;
+  } cases[] = {
+      {"no retries: in use at once", 0, false, ERROR_SHARING_VIOLATION, "failed 32"},
+      {"released while retried", 200, false, 0, "copied"},
+      {"stopped while retried", 200, true, ERROR_SHARING_VIOLATION, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveTree(start + L"\\a");
+    MakeFolder(start + L"\\a");
+    ui::UniqueFile held(::CreateFileW(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    CopyOptions options = Options();
+    options.retries = c.retries;
+    options.retryWait = std::chrono::milliseconds(50);
+    CopyRun run(options);
+    std::thread other([&] {
+      ::Sleep(300);
+      if (c.stop) {
+        run.RequestStop();
+        ::Sleep(300);
+      }
+      held.reset();
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const DWORD answer = run.CheckSource();
+    const auto waited = std::chrono::steady_clock::now() - began;
+    other.join();
+    EXPECT_EQ(answer, c.answer);
+    if (c.retries > 0) {
+      EXPECT_GE(waited, std::chrono::milliseconds(250));
+      // A stop ends the wait at once, not when the retries run out (200 x 50 ms).
+      EXPECT_LT(waited, std::chrono::seconds(3));
+    }
+    // The answer stands for the run: the same one run copies, or fails every target alike.
+    if (c.outcome) {
+      EXPECT_EQ(RunOver(run, start), (Outcomes{{L"a", c.outcome}}));
+    }
+  }
+  EXPECT_TRUE(Temporaries(start).empty());
+}
+
 TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
   // Wine keeps no alternate data streams: their path is tested through the engine's seam.
   struct Streams : engine::StreamAccess {

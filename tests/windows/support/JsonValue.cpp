@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 namespace testing_support {
 

@@ -1,6 +1,6 @@
-#include "core/RunTally.h"
+#include "console/RunTally.h"
 
-#include "core/NumberText.h"
+#include "console/NumberText.h"
 
 namespace core {
 

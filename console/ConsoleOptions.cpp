@@ -1,4 +1,4 @@
-#include "core/ConsoleOptions.h"
+#include "console/ConsoleOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,27 +38,27 @@ std::optional<std::uint64_t> WholeNumber(std::wstring_view text, std::uint64_t l
   return value;
 }
 
-// Seconds as "2", "0.5" or "1.25" (to the millisecond), at most a day.
+// Seconds as "2", "0.5" or "1.25" (to the millisecond), at most kMaxWait.
 std::optional<std::chrono::milliseconds> Seconds(std::wstring_view text) {
   const size_t dot = text.find(L'.');
   const std::wstring_view whole = text.substr(0, dot);
   std::wstring_view fraction = dot == std::wstring_view::npos ? std::wstring_view() : text.substr(dot + 1);
   if (whole.empty() && fraction.empty()) return std::nullopt;
   if (dot != std::wstring_view::npos && fraction.empty()) return std::nullopt;
-  constexpr std::uint64_t kDay = 86400;
-  const auto secs = whole.empty() ? std::optional<std::uint64_t>(0) : WholeNumber(whole, kDay);
+  const auto secs = whole.empty() ? std::optional<std::uint64_t>(0) : WholeNumber(whole, kMaxWait.count());
   if (!secs) return std::nullopt;
-  std::uint64_t millis = *secs * 1000;
+  std::chrono::milliseconds wait = std::chrono::seconds(*secs);
   if (!fraction.empty()) {
-    // Digits past the third are checked but do not count.
+    // Digits past the millisecond are checked but do not count.
     for (wchar_t c : fraction) {
       if (c < L'0' || c > L'9') return std::nullopt;
     }
-    std::uint64_t scale = 100;
-    for (size_t i = 0; i < fraction.size() && i < 3; ++i, scale /= 10) millis += static_cast<std::uint64_t>(fraction[i] - L'0') * scale;
+    constexpr size_t kMillisecondDigits = 3;
+    std::chrono::milliseconds digit = std::chrono::milliseconds(100);
+    for (size_t i = 0; i < fraction.size() && i < kMillisecondDigits; ++i, digit /= 10) wait += (fraction[i] - L'0') * digit;
   }
-  if (millis > kDay * 1000) return std::nullopt;
-  return std::chrono::milliseconds(millis);
+  if (wait > kMaxWait) return std::nullopt;
+  return wait;
 }
 
 std::optional<ReportFormat> FormatByExtension(std::wstring_view path) {
@@ -117,14 +117,17 @@ std::optional<std::wstring> Apply(const OptionInfo& option, const std::wstring& 
       break;
     }
     case OptionId::Retry: {
-      const auto n = WholeNumber(value, 100000);
-      if (!n) return Name(option) + L" takes a number of retries from 0 to 100000, not '" + value + L"'";
+      const auto n = WholeNumber(value, kMaxRetries);
+      if (!n) return Name(option) + L" takes a number of retries from 0 to " + std::to_wstring(kMaxRetries) + L", not '" + value + L"'";
       o.retries = static_cast<unsigned>(*n);
       break;
     }
     case OptionId::Wait: {
       const auto ms = Seconds(value);
-      if (!ms) return Name(option) + L" takes seconds from 0 to 86400 (such as 2 or 0.5), not '" + value + L"'";
+      if (!ms) {
+        return Name(option) + L" takes seconds from 0 to " + std::to_wstring(kMaxWait.count()) + L" (such as 2 or 0.5), not '" +
+               value + L"'";
+      }
       o.wait = *ms;
       break;
     }

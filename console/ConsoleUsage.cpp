@@ -1,9 +1,9 @@
-#include "core/ConsoleUsage.h"
+#include "console/ConsoleUsage.h"
 
 #include <string_view>
 
-#include "core/ConsoleOptions.h"
-#include "core/RunTally.h"
+#include "console/ConsoleOptions.h"
+#include "console/RunTally.h"
 #include "core/WordWrap.h"
 
 namespace core {

@@ -1,9 +1,9 @@
-#include "core/OutcomeRecord.h"
+#include "console/OutcomeRecord.h"
 
 #include <algorithm>
 
-#include "core/CsvText.h"
-#include "core/JsonText.h"
+#include "console/CsvText.h"
+#include "console/JsonText.h"
 
 namespace core {
 

@@ -1,4 +1,4 @@
-#include "core/JsonText.h"
+#include "console/JsonText.h"
 
 namespace core {
 

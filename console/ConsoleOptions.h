@@ -9,6 +9,9 @@ namespace core {
 // Folders worked on at once unless --jobs says otherwise (see docs/performance.md).
 constexpr unsigned kDefaultJobs = 8;
 constexpr unsigned kMaxJobs = 64;
+// The bounds of --retry and --wait.
+constexpr unsigned kMaxRetries = 100000;
+constexpr std::chrono::seconds kMaxWait = std::chrono::hours(24);
 
 enum class ReportFormat { None, Csv, Json };
 

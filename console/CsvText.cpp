@@ -1,4 +1,4 @@
-#include "core/CsvText.h"
+#include "console/CsvText.h"
 
 namespace core {
 

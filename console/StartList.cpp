@@ -1,6 +1,6 @@
-#include "core/StartList.h"
+#include "console/StartList.h"
 
-#include "core/Utf8.h"
+#include "console/Utf8.h"
 
 namespace core {
 

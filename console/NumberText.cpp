@@ -1,4 +1,4 @@
-#include "core/NumberText.h"
+#include "console/NumberText.h"
 
 #include <cmath>
 
@@ -16,7 +16,8 @@ std::wstring GroupedNumber(std::uint64_t value) {
 
 std::wstring TenthsOfSeconds(double seconds) {
   if (!(seconds > 0)) seconds = 0;  // also NaN
-  if (seconds > 1e12) seconds = 1e12;
+  constexpr double kMostSeconds = 1e12;  // far past any run; keeps the rounding below in range
+  if (seconds > kMostSeconds) seconds = kMostSeconds;
   const auto tenths = static_cast<std::uint64_t>(std::llround(seconds * 10));
   return GroupedNumber(tenths / 10) + L"." + std::to_wstring(tenths % 10);
 }
