@@ -32,24 +32,6 @@ namespace console {
 
 namespace {
 
-core::CopyOutcome ToCore(engine::Outcome outcome) {
-  switch (outcome) {
-    case engine::Outcome::Copied: return core::CopyOutcome::Copied;
-    case engine::Outcome::Replaced: return core::CopyOutcome::Replaced;
-    case engine::Outcome::Kept: return core::CopyOutcome::Kept;
-    case engine::Outcome::SameFile: return core::CopyOutcome::SameFile;
-    case engine::Outcome::SkippedHidden: return core::CopyOutcome::SkippedHidden;
-    case engine::Outcome::SkippedSystem: return core::CopyOutcome::SkippedSystem;
-    case engine::Outcome::SkippedLink: return core::CopyOutcome::SkippedLink;
-    case engine::Outcome::Excluded: return core::CopyOutcome::Excluded;
-    case engine::Outcome::SubPathMissing: return core::CopyOutcome::SubPathMissing;
-    case engine::Outcome::Duplicate: return core::CopyOutcome::Duplicate;
-    case engine::Outcome::Failed: return core::CopyOutcome::Failed;
-    case engine::Outcome::Unlisted: return core::CopyOutcome::Unlisted;
-  }
-  return core::CopyOutcome::Failed;
-}
-
 engine::CopyOptions EngineOptions(const core::ConsoleOptions& o,
                                   const std::function<void(const std::wstring&)>& beforeCopy) {
   engine::CopyOptions e;
@@ -234,7 +216,7 @@ int ConsoleProgram::Run() {
       progress.Update(tally.Progress());
     };
     auto sink = [&](const engine::FolderResult& result) {
-      take({result.start, result.folder, result.destination, ToCore(result.outcome), result.error,
+      take({result.start, result.folder, result.destination, result.outcome, result.error,
             result.error != 0 ? SystemMessage(result.error) : std::wstring()});
     };
     if (!stop.Raised()) {

@@ -1,6 +1,6 @@
 #pragma once
-// What happened to one entry of a start folder, as the console program reports it, with its
-// text forms. (The copy engine has the same list; the console maps one onto the other.)
+// What happened to one entry of a start folder: the copy engine's outcome, with the text forms
+// the console program and its reports use.
 #include <cstdint>
 #include <string_view>
 

@@ -24,22 +24,10 @@ using engine::Outcome;
 
 namespace {
 
-const char* Name(Outcome o) {
-  switch (o) {
-    case Outcome::Copied: return "copied";
-    case Outcome::Replaced: return "replaced";
-    case Outcome::Kept: return "kept";
-    case Outcome::SameFile: return "same file";
-    case Outcome::SkippedHidden: return "skipped (hidden)";
-    case Outcome::SkippedSystem: return "skipped (system)";
-    case Outcome::SkippedLink: return "skipped (link)";
-    case Outcome::Excluded: return "excluded";
-    case Outcome::SubPathMissing: return "sub-path missing";
-    case Outcome::Duplicate: return "duplicate";
-    case Outcome::Failed: return "failed";
-    case Outcome::Unlisted: return "unlisted";
-  }
-  return "?";
+// The outcome's text as printed and reported.
+std::string Name(Outcome o) {
+  const std::wstring_view text = core::OutcomeText(o);
+  return std::string(text.begin(), text.end());
 }
 
 // Entry name -> "outcome" or "failed <code>", for comparing whole runs at once.
