@@ -36,7 +36,9 @@ engine::CopyOptions EngineOptions(const core::ConsoleOptions& o,
                                   const std::function<void(const std::wstring&)>& beforeCopy) {
   engine::CopyOptions e;
   e.file = o.file;
+  e.verb = o.verb;
   e.overwrite = o.overwrite;
+  e.force = o.force;
   e.subPath = o.into;
   e.createSubPath = o.createSubPath;
   e.include = o.include;
@@ -118,7 +120,7 @@ int ConsoleProgram::Run() {
   // Declared before anything can break the run off, so that they are finished on every way out.
   std::optional<RunLog> log;
   std::optional<ReportFile> report;
-  core::RunTally tally;
+  core::RunTally tally(options.verb);
   ProgressLine progress(err);
   const auto started = std::chrono::steady_clock::now();
   auto secondsSoFar = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
@@ -209,7 +211,7 @@ int ConsoleProgram::Run() {
       tally.Add(record.outcome);
       if (report) report->Add(record);
       if (log) log->Line(record.TextLine());
-      if (!options.quiet || core::IsFailure(record.outcome)) {
+      if (!options.quiet || core::IsFailure(record.outcome, options.verb)) {
         progress.Clear();
         out.WriteLine(options.json ? record.JsonLine() : record.TextLine());
       }

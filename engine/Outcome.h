@@ -18,4 +18,10 @@ struct FolderResult {
   std::uint32_t error = 0;    // the platform's error code for Failed and Unlisted, else 0
 };
 
+// What the work at one destination gave: its outcome, and the platform's error code for Failed.
+struct CopyResult {
+  Outcome outcome;
+  std::uint32_t error = 0;
+};
+
 }  // namespace engine
