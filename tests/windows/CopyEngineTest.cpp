@@ -173,7 +173,8 @@ TEST_F(CopyEngine, EveryEntryGetsItsOutcome) {
     std::vector<FolderResult> all;
     const Outcomes got = RunWith(options, start, &all);
     held.reset();
-    const std::string refused = overwrite ? "failed 5" : "kept";
+    // Kept, and says why: it is read-only.
+    const std::string refused = overwrite ? "failed " + std::to_string(core::kErrorEntryReadOnly) : "kept";
     const Outcomes expected = {
         {L"plain", "copied"},
         {L"name.", overwrite ? "replaced" : "kept"},  // the first round copied into it
