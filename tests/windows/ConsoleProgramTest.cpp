@@ -1061,6 +1061,15 @@ struct Deployed {
     MakeFolder(start + L"\\link");
     haveLink = MakeUnixFileLink(theirs, start + L"\\link\\vendor.ini");
   }
+  // The link goes from the Linux side: the tree's own clean-up cannot remove it.
+  ~Deployed() {
+    if (!haveLink) return;
+    const std::wstring link = start + L"\\link\\vendor.ini";
+    RunUnix(L"/bin/rm", {L"-f", UnixPath(link)});
+    for (int i = 0; i < 500 && Attributes(link) != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(20);
+  }
+  Deployed(const Deployed&) = delete;
+  Deployed& operator=(const Deployed&) = delete;
   std::wstring Copy(const std::wstring& name) const { return start + L"\\" + name + L"\\vendor.ini"; }
 };
 

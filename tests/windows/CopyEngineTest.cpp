@@ -1160,3 +1160,31 @@ TEST_F(CopyEngine, ALargeFileIsComparedToItsLastByte) {
   EXPECT_EQ(RunWith(options, start), (Outcomes{{L"same", "removed"}, {L"last-byte", "differs"}}));
   EXPECT_TRUE(Entries(start + L"\\same").empty());
 }
+
+TEST_F(CopyEngine, AForcedReplacementThatCannotHappenLeavesTheCopyReadOnly) {
+  // The read-only bit is taken off for the replacement; held open by another program, the copy
+  // cannot be replaced, and it must not stay writable for that.
+  MakeFolder(start + L"\\held");
+  const std::wstring copy = start + L"\\held\\" + kFile;
+  WriteBytes(copy, "old");
+  ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  for (core::Verb verb : {core::Verb::Copy, core::Verb::Update}) {
+    SCOPED_TRACE(static_cast<int>(verb));
+    ui::UniqueFile held(::CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    CopyOptions options = Options(true);
+    options.verb = verb;
+    options.force = true;
+    EXPECT_EQ(RunWith(options, start), (Outcomes{{L"held", "failed 32"}}));
+    EXPECT_EQ(Attributes(copy) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE), DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(ReadBytes(copy), "old");
+  }
+  EXPECT_EQ(RunWith([&] {
+              CopyOptions options = Options(true);
+              options.force = true;
+              return options;
+            }(), start),
+            (Outcomes{{L"held", "replaced"}}));
+  ExpectCopy(start + L"\\held");
+  EXPECT_TRUE(Temporaries(start).empty());
+}
