@@ -215,7 +215,9 @@ const std::vector<OptionInfo>& OptionTable() {
        L"append a readable record of the run to FILE (UTF-8): start time, command line, every outcome, summary",
        OptionId::Log, nullptr},
       {0, L"json", nullptr, L"print outcomes as JSON lines instead of text", OptionId::Json, nullptr},
-      {L'q', L"quiet", nullptr, L"print only failures and the summary", OptionId::Quiet, nullptr},
+      {L'q', L"quiet", nullptr,
+       L"print only failures (with --verify also copies that differ or are missing) and the summary", OptionId::Quiet,
+       nullptr},
       {L'V', L"version", nullptr, L"print the version", OptionId::Version, nullptr},
       {L'h', L"help", nullptr, L"print this help", OptionId::Help, L"/?"},
   };
