@@ -84,6 +84,15 @@ std::optional<std::wstring> Apply(const OptionInfo& option, const std::wstring& 
                                   ParsedCommand::Kind& kind) {
   switch (option.id) {
     case OptionId::Overwrite: o.overwrite = true; break;
+    case OptionId::Update:
+    case OptionId::Verify:
+    case OptionId::Remove: {
+      const Verb verb = option.id == OptionId::Update ? Verb::Update : option.id == OptionId::Verify ? Verb::Verify : Verb::Remove;
+      if (o.verb != Verb::Copy && o.verb != verb) return std::wstring(L"give only one of --update, --verify and --remove");
+      o.verb = verb;
+      break;
+    }
+    case OptionId::Force: o.force = true; break;
     case OptionId::Into:
       // Only a path that stays below each target: anything else would copy elsewhere or fail
       // every folder alike.
@@ -156,6 +165,19 @@ const std::vector<OptionInfo>& OptionTable() {
   static const std::vector<OptionInfo> table = {
       {L'o', L"overwrite", nullptr, L"replace existing copies (safely); without it they are kept", OptionId::Overwrite,
        nullptr},
+      {L'u', L"update", nullptr,
+       L"like --overwrite, but a copy identical to FILE is left untouched (\"current\")", OptionId::Update, nullptr},
+      {0, L"verify", nullptr,
+       L"change nothing: report each copy as \"current\" (identical to FILE), \"differs\" or \"missing\"",
+       OptionId::Verify, nullptr},
+      {0, L"remove", nullptr,
+       L"delete each copy that is identical to FILE (\"removed\"); another file under its name is left "
+       L"(\"differs\")",
+       OptionId::Remove, nullptr},
+      {0, L"force", nullptr,
+       L"with -o or -u also replace read-only, hidden and system copies; with --remove also delete those, and "
+       L"files that differ",
+       OptionId::Force, nullptr},
       {L'i', L"into", L"SUBPATH",
        L"copy into SUBPATH below each target folder, e.g. AppData\\Roaming\\Vendor (a relative path that stays "
        L"below it)",
@@ -196,7 +218,9 @@ const std::vector<OptionInfo>& OptionTable() {
        L"append a readable record of the run to FILE (UTF-8): start time, command line, every outcome, summary",
        OptionId::Log, nullptr},
       {0, L"json", nullptr, L"print outcomes as JSON lines instead of text", OptionId::Json, nullptr},
-      {L'q', L"quiet", nullptr, L"print only failures and the summary", OptionId::Quiet, nullptr},
+      {L'q', L"quiet", nullptr,
+       L"print only failures (with --verify also copies that differ or are missing) and the summary", OptionId::Quiet,
+       nullptr},
       {L'V', L"version", nullptr, L"print the version", OptionId::Version, nullptr},
       {L'h', L"help", nullptr, L"print this help", OptionId::Help, L"/?"},
   };
@@ -281,6 +305,16 @@ ParsedCommand ParseCommandLine(const std::vector<std::wstring>& args) {
     if (start.empty()) return Error(L"a START folder name is empty");
   }
   if (o.starts.empty() && o.fromLists.empty() && !o.profileList) return Error(L"no START folder given");
+  if ((o.verb == Verb::Verify || o.verb == Verb::Remove) && o.overwrite) {
+    return Error(std::wstring(L"--overwrite does not go with ") + (o.verb == Verb::Verify ? L"--verify" : L"--remove"));
+  }
+  if ((o.verb == Verb::Verify || o.verb == Verb::Remove) && o.createSubPath) {
+    return Error(std::wstring(L"--create does not go with ") + (o.verb == Verb::Verify ? L"--verify" : L"--remove"));
+  }
+  if (o.force && !o.overwrite && o.verb != Verb::Update && o.verb != Verb::Remove) {
+    return Error(L"--force goes with --overwrite, --update or --remove");
+  }
+  if (o.verb == Verb::Update) o.overwrite = true;
   if (profiles) o.exclude.insert(o.exclude.end(), SpecialProfileNames().begin(), SpecialProfileNames().end());
   return result;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Verb.h"
+
 namespace core {
 
 // Folders worked on at once unless --jobs says otherwise (see docs/performance.md).
@@ -20,7 +22,9 @@ struct ConsoleOptions {
   std::vector<std::wstring> starts;     // START arguments, in order
   std::vector<std::wstring> fromLists;  // --from files, in order; "-" is standard input
   bool profileList = false;             // the machine's user profile folders are targets too
-  bool overwrite = false;
+  Verb verb = Verb::Copy;               // -u, --verify, --remove
+  bool overwrite = false;               // -o, and implied by -u
+  bool force = false;                   // protected copies are replaced or removed too
   std::wstring into;                    // empty, or a relative path that stays below each target
   bool createSubPath = false;
   std::vector<std::wstring> include;    // --include patterns: when any, only matching names are targets
@@ -45,7 +49,7 @@ struct ParsedCommand {
 };
 
 enum class OptionId {
-  Overwrite, Into, Create, Exclude, Include, Profiles, ProfileList, FollowLinks, DryRun, From, Jobs, Retry, Wait,
+  Overwrite, Update, Verify, Remove, Force, Into, Create, Exclude, Include, Profiles, ProfileList, FollowLinks, DryRun, From, Jobs, Retry, Wait,
   Report, Log, Json, Quiet, Version, Help
 };
 

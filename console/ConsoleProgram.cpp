@@ -21,29 +21,13 @@ namespace console {
 
 namespace {
 
-core::CopyOutcome ToCore(engine::Outcome outcome) {
-  switch (outcome) {
-    case engine::Outcome::Copied: return core::CopyOutcome::Copied;
-    case engine::Outcome::Replaced: return core::CopyOutcome::Replaced;
-    case engine::Outcome::Kept: return core::CopyOutcome::Kept;
-    case engine::Outcome::SameFile: return core::CopyOutcome::SameFile;
-    case engine::Outcome::SkippedHidden: return core::CopyOutcome::SkippedHidden;
-    case engine::Outcome::SkippedSystem: return core::CopyOutcome::SkippedSystem;
-    case engine::Outcome::SkippedLink: return core::CopyOutcome::SkippedLink;
-    case engine::Outcome::Excluded: return core::CopyOutcome::Excluded;
-    case engine::Outcome::SubPathMissing: return core::CopyOutcome::SubPathMissing;
-    case engine::Outcome::Duplicate: return core::CopyOutcome::Duplicate;
-    case engine::Outcome::Failed: return core::CopyOutcome::Failed;
-    case engine::Outcome::Unlisted: return core::CopyOutcome::Unlisted;
-  }
-  return core::CopyOutcome::Failed;
-}
-
 engine::CopyOptions EngineOptions(const core::ConsoleOptions& o,
                                   const std::function<void(const std::wstring&)>& beforeCopy) {
   engine::CopyOptions e;
   e.file = o.file;
+  e.verb = o.verb;
   e.overwrite = o.overwrite;
+  e.force = o.force;
   e.subPath = o.into;
   e.createSubPath = o.createSubPath;
   e.include = o.include;
@@ -95,6 +79,7 @@ int ConsoleProgram::Run() {
     case core::ParsedCommand::Kind::Run: break;
   }
   options_ = std::move(command.options);
+  tally_ = core::RunTally(options_.verb);
   return Copy();
 }
 
@@ -217,7 +202,7 @@ int ConsoleProgram::Refuse(const std::wstring& text) {
 void ConsoleProgram::CopyInto(engine::CopyRun& run, const Targets& targets) {
   for (const auto& record : targets.unreadableProfiles) Take(record);
   run.Run(targets.profiles, targets.starts, [this](const engine::FolderResult& result) {
-    Take({result.start, result.folder, result.destination, ToCore(result.outcome), result.error,
+    Take({result.start, result.folder, result.destination, result.outcome, result.error,
           result.error != 0 ? SystemMessage(result.error) : std::wstring()});
   });
 }
@@ -227,7 +212,7 @@ void ConsoleProgram::Take(const core::OutcomeRecord& record) {
   tally_.Add(record.outcome);
   if (report_) report_->Add(record);
   if (log_) log_->Line(record.TextLine());
-  if (!options_.quiet || core::IsFailure(record.outcome)) {
+  if (!options_.quiet || core::IsFailure(record.outcome, options_.verb)) {
     progress_.Clear();
     out_.WriteLine(options_.json ? record.JsonLine() : record.TextLine());
   }

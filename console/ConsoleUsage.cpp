@@ -19,10 +19,13 @@ struct ExitCodeInfo {
 };
 
 constexpr ExitCodeInfo kExitCodes[] = {
-    {kExitDone, L"every target folder holds the copy as asked (copied, replaced, or kept), or would, in a dry run"},
+    {kExitDone,
+     L"every target folder holds the copy as asked (copied, replaced, kept, current); with --verify every copy is "
+     L"current; with --remove every identical copy is gone (a file that differs is left and does not count); or "
+     L"would be, in a dry run"},
     {kExitFailures,
-     L"at least one copy failed (or would fail, in a dry run), a start folder could not be listed, or the report "
-     L"or the log could not be written whole"},
+     L"at least one copy failed (or would fail, in a dry run), with --verify a copy differs or is missing, a start "
+     L"folder could not be listed, or the report or the log could not be written whole"},
     {kExitUsage, L"usage or input error: nothing was done"},
     {kExitStopped, L"stopped by Ctrl+C or Ctrl+Break (copies in hand finished or rolled back)"},
     {kExitUnexpected,
@@ -62,6 +65,8 @@ Copies FILE into every first-level subfolder of each START folder, and with
 --profile-list into every user profile folder of this machine. Hidden and
 system subfolders are skipped, and so are links unless asked for. A copy is
 never left half-written, and a replacement never writes through a link.
+With -u only copies that differ are written; --verify checks the copies and
+--remove deletes them, each comparing content with FILE.
 
 Options:
 )";
@@ -73,6 +78,7 @@ Examples:
   fanlet --profiles --dry-run C:\Deploy\vendor.ini C:\Users
   fanlet --profiles -i AppData\Roaming\Vendor --create C:\Deploy\v.ini C:\Users
   fanlet --profile-list --profiles -o --log C:\Deploy\v.log C:\Deploy\v.ini
+  fanlet --profile-list --profiles --verify -q C:\Deploy\v.ini
   fanlet -o --profiles --from machines.txt --report result.csv \\srv\d\v.ini
 )";
   return text;

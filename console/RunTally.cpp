@@ -13,6 +13,14 @@ std::uint64_t RunTally::Folders() const {
   return folders;
 }
 
+std::uint64_t RunTally::Failures() const {
+  std::uint64_t failures = 0;
+  for (int i = 0; i < kOutcomeCount; ++i) {
+    if (IsFailure(static_cast<CopyOutcome>(i), verb_)) failures += counts_[static_cast<size_t>(i)];
+  }
+  return failures;
+}
+
 std::wstring RunTally::Summary(double seconds, bool dryRun, bool stopped) const {
   std::wstring text = dryRun ? L"dry run, nothing changed: " : L"";
   bool first = true;
@@ -32,8 +40,9 @@ std::wstring RunTally::Summary(double seconds, bool dryRun, bool stopped) const 
 
 std::wstring RunTally::Progress() const {
   std::wstring text = GroupedNumber(Folders()) + L" folders";
-  const CopyOutcome shown[] = {CopyOutcome::Copied, CopyOutcome::Replaced, CopyOutcome::Kept, CopyOutcome::Failed,
-                               CopyOutcome::Unlisted};
+  const CopyOutcome shown[] = {CopyOutcome::Copied,  CopyOutcome::Replaced, CopyOutcome::Kept,
+                               CopyOutcome::Current, CopyOutcome::Differs,  CopyOutcome::Missing,
+                               CopyOutcome::Removed, CopyOutcome::Failed,   CopyOutcome::Unlisted};
   for (CopyOutcome o : shown) {
     if (Count(o) > 0) text += L", " + GroupedNumber(Count(o)) + L" " + std::wstring(OutcomeText(o));
   }

@@ -7,6 +7,10 @@ std::wstring_view OutcomeText(CopyOutcome outcome) {
     case CopyOutcome::Copied: return L"copied";
     case CopyOutcome::Replaced: return L"replaced";
     case CopyOutcome::Kept: return L"kept";
+    case CopyOutcome::Current: return L"current";
+    case CopyOutcome::Differs: return L"differs";
+    case CopyOutcome::Missing: return L"missing";
+    case CopyOutcome::Removed: return L"removed";
     case CopyOutcome::SameFile: return L"same file";
     case CopyOutcome::SkippedHidden: return L"skipped (hidden)";
     case CopyOutcome::SkippedSystem: return L"skipped (system)";
@@ -20,10 +24,19 @@ std::wstring_view OutcomeText(CopyOutcome outcome) {
   return L"?";
 }
 
-bool IsFailure(CopyOutcome outcome) { return outcome == CopyOutcome::Failed || outcome == CopyOutcome::Unlisted; }
+bool IsFailure(CopyOutcome outcome, Verb verb) {
+  if (outcome == CopyOutcome::Failed || outcome == CopyOutcome::Unlisted) return true;
+  return verb == Verb::Verify && (outcome == CopyOutcome::Differs || outcome == CopyOutcome::Missing);
+}
 
 std::wstring_view ErrorText(std::uint32_t error) {
-  if (error == kErrorSourceChanged) return L"The chosen file changed during the run; this copy was not made.";
+  switch (error) {
+    case kErrorSourceChanged: return L"The chosen file changed during the run; this copy was not made.";
+    case kErrorEntryReadOnly: return L"The file there is read-only and was left as it is; --force replaces or removes it.";
+    case kErrorEntryHidden: return L"The file there is hidden and was left as it is; --force replaces or removes it.";
+    case kErrorEntrySystem: return L"The file there is a system file and was left as it is; --force replaces or removes it.";
+    default: break;
+  }
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "core/CopyRules.h"
 
+#include "core/CopyOutcome.h"
+
 namespace core {
 
 EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool followLinks) {
@@ -12,9 +14,16 @@ EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool f
 }
 
 bool KeepsExistingEntry(std::uint32_t existingAttributes, std::uint32_t sourceAttributes) {
-  if (existingAttributes & (kAttrReadOnly | kAttrDirectory)) return true;
-  const std::uint32_t guarded = existingAttributes & (kAttrHidden | kAttrSystem);
-  return (guarded & sourceAttributes) != guarded;
+  return (existingAttributes & kAttrDirectory) || ProtectionOf(existingAttributes, sourceAttributes) != 0;
+}
+
+std::uint32_t ProtectionOf(std::uint32_t existingAttributes, std::uint32_t sourceAttributes) {
+  if (existingAttributes & kAttrReadOnly) return kErrorEntryReadOnly;
+  // A hidden or system copy of a chosen file that is so itself is the copy as made.
+  const std::uint32_t guarded = existingAttributes & (kAttrHidden | kAttrSystem) & ~sourceAttributes;
+  if (guarded & kAttrHidden) return kErrorEntryHidden;
+  if (guarded & kAttrSystem) return kErrorEntrySystem;
+  return 0;
 }
 
 }  // namespace core

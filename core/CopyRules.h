@@ -30,5 +30,9 @@ EntryKind ClassifyEntry(std::wstring_view name, std::uint32_t attributes, bool f
 // as the platform's copy call refuses to overwrite it: a read-only entry, a folder, or a hidden
 // or system file when the source lacks that bit.
 bool KeepsExistingEntry(std::uint32_t existingAttributes, std::uint32_t sourceAttributes);
+// Why an existing file keeps its place by that rule, as the program's own error code
+// (kErrorEntryReadOnly, kErrorEntryHidden, kErrorEntrySystem; read-only named first), or 0 when
+// it may be replaced or removed.
+std::uint32_t ProtectionOf(std::uint32_t existingAttributes, std::uint32_t sourceAttributes);
 
 }  // namespace core

@@ -4,6 +4,7 @@
 
 #include "core/CopyOutcome.h"
 #include "core/CopyRules.h"
+#include "engine/ReadOnlyLift.h"
 #include "engine/TemporaryFile.h"
 #include "platform/FileInFolder.h"
 
@@ -39,8 +40,8 @@ DWORD ReplaceRefusal(const platform::HeldFolder& folder, std::wstring_view name,
 }
 }  // namespace
 
-AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop)
-    : source_(source), streams_(streams), stop_(stop), stale_(source) {}
+AtomicCopy::AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop, bool force)
+    : source_(source), streams_(streams), stop_(stop), force_(force), stale_(source) {}
 
 CopyResult AtomicCopy::Decide(const platform::HeldFolder& folder, std::wstring_view name, bool overwrite) const {
   platform::FileInFolder entry;
@@ -61,8 +62,10 @@ CopyResult AtomicCopy::Decide(const platform::HeldFolder& folder, std::wstring_v
   }
   if (source_.IsSameFile(entry)) return {Outcome::SameFile};
   if (!overwrite) return {Outcome::Kept};
-  // What the platform's copy refuses to overwrite (read-only, hidden or system) stays.
-  if (core::KeepsExistingEntry(entry.Attributes(), source_.Attributes())) return {Outcome::Failed, ERROR_ACCESS_DENIED};
+  // What the platform's copy refuses to overwrite (read-only, hidden or system) stays, unless forced.
+  if (!force_) {
+    if (const std::uint32_t protection = core::ProtectionOf(entry.Attributes(), source_.Attributes())) return {Outcome::Failed, protection};
+  }
   return {Outcome::Replaced};
 }
 
@@ -113,12 +116,18 @@ CopyResult AtomicCopy::Write(const platform::HeldFolder& folder, std::wstring_vi
   // Whether the name is taken decides first when a copy would be written in vain (a large one)
   // or when the last destination was taken too (a run over earlier copies). Otherwise the copy
   // is written straight away, and publishing it tells whether the name was free (one lookup less).
+  // A forced copy looks first: a read-only entry must lose that bit before it can be replaced
+  // (and gets it back if the replacement does not happen).
   bool exists = false;
-  if (!source_.InMemory() || namesTaken_) {
+  ReadOnlyLift lift;
+  if (!source_.InMemory() || namesTaken_ || force_) {
     const CopyResult entry = Decide(folder, name, overwrite);
     namesTaken_ = entry.outcome != Outcome::Copied;
     if (Decided(entry)) return entry;
     exists = entry.outcome == Outcome::Replaced;
+    if (exists && force_) {
+      if (const DWORD error = lift.Lift(folder, name)) return {Outcome::Failed, error};
+    }
   }
   // The copy takes its name as a second link, the cheapest way. Where the volume cannot link,
   // it is renamed into place, and the run remembers that.

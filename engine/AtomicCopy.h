@@ -19,14 +19,11 @@
 
 namespace engine {
 
-struct CopyResult {
-  Outcome outcome;
-  DWORD error = 0;
-};
-
 class AtomicCopy {
  public:
-  AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop);
+  // With `force`, a protected file under the name (read-only, or hidden or system where the
+  // chosen file is not) is replaced too; without it, it stays and says why.
+  AtomicCopy(const SourceFile& source, StreamAccess& streams, const std::atomic<bool>& stop, bool force = false);
 
   // Copied, Replaced, Kept, SameFile or Failed for the copy named `name` in `folder`. A large
   // copy in hand when a stop is asked is rolled back (Failed with ERROR_CANCELLED). Any thread.
@@ -46,6 +43,7 @@ class AtomicCopy {
   const SourceFile& source_;
   StreamAccess& streams_;
   const std::atomic<bool>& stop_;
+  const bool force_;
   StaleTemporaries stale_;
   // Whether the volume gives a file a second name: learnt from the first copy that links, or
   // from a trial before the first replacement; refused where a rename then worked. A run over

@@ -12,6 +12,8 @@
 #include "core/NamePattern.h"
 #include "core/Paths.h"
 #include "engine/AtomicCopy.h"
+#include "engine/ContentCheck.h"
+#include "engine/CopyRemoval.h"
 #include "engine/PlatformStreams.h"
 #include "engine/SourceFile.h"
 #include "engine/TaskQueue.h"
@@ -36,7 +38,9 @@ class CopyRun::State {
         stop_(stop),
         fileName_(core::ExtractFileName(options.file)),
         copyName_(core::PlatformFinalName(fileName_)),
-        copy_(source_, streams, stop) {
+        copy_(source_, streams, stop, options.force),
+        check_(source_, stop),
+        removal_(source_, check_) {
     for (const auto& pattern : options.include) include_.push_back(platform::FoldCase(pattern));
     for (const auto& pattern : options.exclude) exclude_.push_back(platform::FoldCase(pattern));
     if (!options.subPath.empty()) {
@@ -127,15 +131,12 @@ class CopyRun::State {
       }
     }
     const platform::HeldFolder& folder = below ? *below : target;
+    const bool changes = !options_.dryRun && options_.verb != core::Verb::Verify;
+    if (changes && options_.beforeCopy) options_.beforeCopy(result.destination);
     CopyResult done;
-    if (options_.dryRun) {
-      done = copy_.Decide(folder, copyName_, options_.overwrite);
-    } else {
-      if (options_.beforeCopy) options_.beforeCopy(result.destination);
-      for (unsigned attempt = 0;; ++attempt) {
-        done = copy_.Write(folder, copyName_, options_.overwrite);
-        if (done.outcome != Outcome::Failed || !IsSharingError(done.error) || attempt >= options_.retries || !Wait()) break;
-      }
+    for (unsigned attempt = 0;; ++attempt) {
+      done = Work(folder);
+      if (done.outcome != Outcome::Failed || !IsSharingError(done.error) || attempt >= options_.retries || !Wait()) break;
     }
     result.outcome = done.outcome;
     result.error = done.error;
@@ -143,6 +144,24 @@ class CopyRun::State {
   }
 
  private:
+  // What the run does with the copy's name in the folder it reached, as its verb says.
+  CopyResult Work(const platform::HeldFolder& folder) {
+    switch (options_.verb) {
+      case core::Verb::Verify: return check_.Check(folder, copyName_);
+      case core::Verb::Remove: return removal_.Remove(folder, copyName_, options_.force, options_.dryRun);
+      case core::Verb::Update: {
+        // An identical copy is left as it is: its times, attributes and identity too.
+        const CopyResult found = check_.Check(folder, copyName_);
+        if (found.outcome != Outcome::Differs && found.outcome != Outcome::Missing) return found;
+        break;
+      }
+      case core::Verb::Copy: break;
+    }
+    const bool overwrite = options_.overwrite || options_.verb == core::Verb::Update;
+    if (options_.dryRun) return copy_.Decide(folder, copyName_, overwrite);
+    return copy_.Write(folder, copyName_, overwrite);
+  }
+
   // A folder that could not be held: a link found where the listing showed a folder is one to
   // pass over, as the listing would have.
   static FolderResult Refused(FolderResult result, DWORD error) {
@@ -166,6 +185,8 @@ class CopyRun::State {
       platform::HeldFolder next;
       DWORD error = next.OpenChild(*parent, name, options_.followLinks);
       if (NotFound(error)) {
+        // Where the sub-path is missing, so is the copy that is checked or removed.
+        if (options_.verb == core::Verb::Verify || options_.verb == core::Verb::Remove) return CopyResult{Outcome::Missing};
         if (!options_.createSubPath) return CopyResult{Outcome::SubPathMissing};
         if (options_.dryRun) {
           folder = platform::HeldFolder();
@@ -203,6 +224,8 @@ class CopyRun::State {
   bool opened_ = false;
   DWORD sourceError_ = 0;
   AtomicCopy copy_;
+  ContentCheck check_;
+  CopyRemoval removal_;
   std::vector<std::wstring> include_;
   std::vector<std::wstring> exclude_;
   std::optional<std::vector<std::wstring>> segments_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Verb.h"
 #include "engine/Outcome.h"
 
 namespace engine {
@@ -28,9 +29,13 @@ struct TargetFolder {
 
 struct CopyOptions {
   std::wstring file;                      // the chosen file, as typed
+  core::Verb verb = core::Verb::Copy;     // what is done at each target (Update replaces what differs)
   bool overwrite = false;
+  bool force = false;                     // replace, or remove, protected files too (and, removing, files that differ)
   std::wstring subPath;                   // below each subfolder, e.g. L"AppData\\Roaming\\Vendor"; empty = the subfolder itself
   bool createSubPath = false;             // create a missing sub-path instead of reporting SubPathMissing
+                                          // (copying and updating; verifying and removing never create:
+                                          // the copy is Missing there)
   std::vector<std::wstring> include;      // when any: only folders whose name matches one are targets (same rules)
   std::vector<std::wstring> exclude;      // name patterns, `*` and `?`, case-insensitive, the platform's rules
   bool followLinks = false;
@@ -39,7 +44,8 @@ struct CopyOptions {
   unsigned retries = 0;                   // a copy failing with a sharing or lock violation, or the chosen file
                                           // held so, is retried this often...
   std::chrono::milliseconds retryWait{0}; // ...this far apart, unless a stop is asked meanwhile
-  // Sees every destination just before it is written (on the thread that writes it); may throw,
+  // Sees every destination just before it is written, or checked to be updated or removed (on the
+  // thread that does it; not in a dry run, not when verifying); may throw,
   // which ends the run with nothing partial left. For callers that show progress, and for tests.
   std::function<void(const std::wstring& destination)> beforeCopy;
 };

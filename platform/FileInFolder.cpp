@@ -11,6 +11,7 @@ DWORD FileInFolder::Open(const HeldFolder& folder, std::wstring_view name, ACCES
   kind_ = Kind::File;
   attributes_ = 0;
   index_ = 0;
+  size_ = 0;
   if (!HeldFolder::IsEntryName(name)) return ERROR_INVALID_NAME;
   HANDLE opened = nullptr;
   if (const DWORD error = nt::Open(folder.Handle(), name, access | FILE_READ_ATTRIBUTES, share, FILE_OPEN,
@@ -21,6 +22,7 @@ DWORD FileInFolder::Open(const HeldFolder& folder, std::wstring_view name, ACCES
   if (const DWORD error = nt::Describe(file.get(), described)) return error;
   attributes_ = described.attributes;
   index_ = described.index;
+  size_ = described.size;
   if (attributes_ & FILE_ATTRIBUTE_REPARSE_POINT) {
     kind_ = Kind::Link;
     return 0;
@@ -75,6 +77,14 @@ DWORD FileInFolder::Write(const char* data, std::uint64_t size) {
     data += put;
     size -= put;
   }
+  return 0;
+}
+
+DWORD FileInFolder::Read(char* data, std::uint32_t size, std::uint32_t& got) {
+  DWORD read = 0;
+  got = 0;
+  if (!::ReadFile(file_.get(), data, size, &read, nullptr)) return ::GetLastError();
+  got = read;
   return 0;
 }
 

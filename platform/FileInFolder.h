@@ -40,6 +40,8 @@ class FileInFolder {
   DWORD Attributes() const { return attributes_; }
   // The file's index on its volume (of an entry opened, not created).
   std::uint64_t Index() const { return index_; }
+  // The size of its data when it was opened (of an entry opened, not created).
+  std::uint64_t Size() const { return size_; }
 
   // Whether the file goes when its last handle closes.
   DWORD SetDeleteOnClose(bool remove);
@@ -47,6 +49,8 @@ class FileInFolder {
   DWORD SetBasic(DWORD attributes, const FILETIME* lastWrite);
   // All of it: a short write is followed by another, which then gives the platform's reason.
   DWORD Write(const char* data, std::uint64_t size);
+  // The next bytes, at most `size` of them (fewer at the end: `got` 0 there).
+  DWORD Read(char* data, std::uint32_t size, std::uint32_t& got);
   // Gives the file the name `name` in `folder`, as a second link or by a rename; an existing
   // entry there is replaced (as an entry: a link is replaced, never followed) only on request.
   DWORD LinkAs(const HeldFolder& folder, std::wstring_view name, bool replace);
@@ -59,6 +63,7 @@ class FileInFolder {
   Kind kind_ = Kind::File;
   DWORD attributes_ = 0;
   std::uint64_t index_ = 0;
+  std::uint64_t size_ = 0;
 };
 
 }  // namespace platform

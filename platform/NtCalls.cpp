@@ -41,9 +41,9 @@ DWORD Open(HANDLE root, std::wstring_view name, ACCESS_MASK access, ULONG share,
 }
 
 DWORD Describe(HANDLE handle, Described& described) {
-  // FILE_ALL_INFORMATION: basic (attributes at 32), standard, internal (index at 64), EA, access,
-  // position, mode, alignment, then the name's length at 96 and the name at 100.
-  constexpr size_t kAttributes = 32, kIndex = 64, kNameLength = 96, kName = 100;
+  // FILE_ALL_INFORMATION: basic (attributes at 32), standard (end of file at 48), internal (index
+  // at 64), EA, access, position, mode, alignment, then the name's length at 96 and the name at 100.
+  constexpr size_t kAttributes = 32, kEndOfFile = 48, kIndex = 64, kNameLength = 96, kName = 100;
   constexpr auto kFileAllInformation = static_cast<FILE_INFORMATION_CLASS>(18);
   std::vector<unsigned char> buffer(kName + 512 * sizeof(wchar_t));
   for (;;) {
@@ -54,6 +54,7 @@ DWORD Describe(HANDLE handle, Described& described) {
     if (status >= 0) {
       std::memcpy(&described.attributes, buffer.data() + kAttributes, sizeof(described.attributes));
       std::memcpy(&described.index, buffer.data() + kIndex, sizeof(described.index));
+      std::memcpy(&described.size, buffer.data() + kEndOfFile, sizeof(described.size));
       described.name.assign(reinterpret_cast<const wchar_t*>(buffer.data() + kName), length / sizeof(wchar_t));
       return 0;
     }

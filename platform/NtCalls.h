@@ -21,12 +21,13 @@ bool SameName(std::wstring_view a, std::wstring_view b);
 bool IsEntryItself(std::wstring_view reached, const std::wstring& folder, std::wstring_view name);
 // `folder` + "\" + `name` as a volume name ("\" + name for the root).
 std::wstring ChildName(const std::wstring& folder, std::wstring_view name);
-// What `handle` holds, asked in one request: its attributes, its index on the volume and its
+// What `handle` holds, asked in one request: its attributes, its size, its index on the volume and its
 // name there ("\Users\anna\f.txt"; where the platform followed a link, the name of what it
 // reached).
 struct Described {
   DWORD attributes = 0;
   std::uint64_t index = 0;
+  std::uint64_t size = 0;  // the end of its data
   std::wstring name;
 };
 DWORD Describe(HANDLE handle, Described& described);

@@ -68,6 +68,50 @@ TEST(ConsoleOptions, EveryOptionReachesItsField) {
             core::ReportFormat::Csv);
 }
 
+TEST(ConsoleOptions, OneVerbPerRunAndForceOnlyWhereItReplacesOrRemoves) {
+  using core::Verb;
+  const struct {
+    Args options;
+    Verb verb;
+    bool overwrite, force;
+    const wchar_t* error;  // nullptr: accepted
+  } cases[] = {
+      {{}, Verb::Copy, false, false, nullptr},
+      {{L"-u"}, Verb::Update, true, false, nullptr},
+      {{L"--update", L"-o", L"--force"}, Verb::Update, true, true, nullptr},
+      {{L"-uq"}, Verb::Update, true, false, nullptr},
+      {{L"-o", L"--force"}, Verb::Copy, true, true, nullptr},
+      {{L"--verify"}, Verb::Verify, false, false, nullptr},
+      {{L"--verify", L"--verify", L"-n"}, Verb::Verify, false, false, nullptr},
+      {{L"--remove", L"--force", L"--dry-run"}, Verb::Remove, false, true, nullptr},
+      {{L"--remove", L"-i", L"AppData\\V"}, Verb::Remove, false, false, nullptr},
+      {{L"--verify", L"--remove"}, Verb::Copy, false, false, L"give only one of --update, --verify and --remove"},
+      {{L"-u", L"--verify"}, Verb::Copy, false, false, L"give only one of --update, --verify and --remove"},
+      {{L"--remove", L"--update"}, Verb::Copy, false, false, L"give only one of --update, --verify and --remove"},
+      {{L"--force"}, Verb::Copy, false, false, L"--force goes with --overwrite, --update or --remove"},
+      {{L"--verify", L"--force"}, Verb::Copy, false, false, L"--force goes with --overwrite, --update or --remove"},
+      {{L"--verify", L"-o"}, Verb::Copy, false, false, L"--overwrite does not go with --verify"},
+      {{L"-o", L"--remove"}, Verb::Copy, false, false, L"--overwrite does not go with --remove"},
+      // Checking or removing never makes a folder.
+      {{L"--verify", L"-i", L"A\\B", L"--create"}, Verb::Copy, false, false, L"--create does not go with --verify"},
+      {{L"--create", L"--remove", L"-i", L"A"}, Verb::Copy, false, false, L"--create does not go with --remove"},
+  };
+  for (const auto& c : cases) {
+    Args args = c.options;
+    args.insert(args.end(), {L"f", L"s"});
+    const auto parsed = core::ParseCommandLine(args);
+    if (c.error) {
+      EXPECT_EQ(parsed.kind, Kind::UsageError) << c.error;
+      EXPECT_EQ(parsed.error, c.error);
+      continue;
+    }
+    ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;
+    EXPECT_EQ(parsed.options.verb, c.verb) << parsed.error;
+    EXPECT_EQ(parsed.options.overwrite, c.overwrite);
+    EXPECT_EQ(parsed.options.force, c.force);
+  }
+}
+
 TEST(ConsoleOptions, DoubleDashEndsOptionsAndSingleDashIsAnOperand) {
   const auto parsed = core::ParseCommandLine({L"-q", L"--", L"-file-", L"--json", L"-"});
   ASSERT_EQ(parsed.kind, Kind::Run) << parsed.error;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CopyOutcome.h"
+
 namespace {
 
 using namespace core;
@@ -35,21 +37,27 @@ TEST(ClassifyEntry, FoldersReceiveTheCopyUnlessHiddenSystemOrALinkNotFollowed) {
   }
 }
 
-TEST(KeepsExistingEntry, AsThePlatformCopyRefusesToOverwrite) {
-  const struct { std::uint32_t existing, source; bool keeps; } cases[] = {
-      {0x20, 0x20, false},
-      {0x80, 0x20, false},
-      {kAttrReadOnly, 0x20, true},
-      {kAttrReadOnly, kAttrReadOnly, true},
-      {kAttrDirectory, 0x20, true},
-      {kAttrHidden, 0x20, true},
-      {kAttrHidden, kAttrHidden, false},
-      {kAttrSystem, kAttrHidden, true},
-      {kAttrHidden | kAttrSystem, kAttrHidden, true},
-      {kAttrHidden | kAttrSystem, kAttrHidden | kAttrSystem | 0x20, false},
-      {0x20, kAttrHidden | kAttrReadOnly, false},
+TEST(KeepsExistingEntry, AsThePlatformCopyRefusesToOverwriteAndSaysWhy) {
+  constexpr std::uint32_t RO = core::kErrorEntryReadOnly, H = core::kErrorEntryHidden, S = core::kErrorEntrySystem;
+  const struct { std::uint32_t existing, source; bool keeps; std::uint32_t why; } cases[] = {
+      {0x20, 0x20, false, 0},
+      {0x80, 0x20, false, 0},
+      {kAttrReadOnly, 0x20, true, RO},
+      {kAttrReadOnly, kAttrReadOnly, true, RO},
+      {kAttrDirectory, 0x20, true, 0},  // no file: that is told otherwise
+      {kAttrHidden, 0x20, true, H},
+      {kAttrHidden, kAttrHidden, false, 0},
+      {kAttrSystem, kAttrHidden, true, S},
+      {kAttrHidden | kAttrSystem, kAttrHidden, true, S},
+      {kAttrHidden | kAttrSystem, 0x20, true, H},
+      {kAttrHidden | kAttrSystem | kAttrReadOnly, 0x20, true, RO},  // read-only named first
+      {kAttrHidden | kAttrSystem, kAttrHidden | kAttrSystem | 0x20, false, 0},
+      {0x20, kAttrHidden | kAttrReadOnly, false, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(KeepsExistingEntry(c.existing, c.source), c.keeps) << c.existing << " " << c.source;
+  for (const auto& c : cases) {
+    EXPECT_EQ(KeepsExistingEntry(c.existing, c.source), c.keeps) << c.existing << " " << c.source;
+    EXPECT_EQ(ProtectionOf(c.existing, c.source), c.why) << c.existing << " " << c.source;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/NumberText.h"
 
 namespace {
@@ -69,8 +71,49 @@ TEST(RunTally, ExitCodeFromOutcomesAndStop) {
   for (const auto& c : cases) EXPECT_EQ(c.tally.ExitCodeFor(c.stopped), c.code) << c.tally.Summary(0, false, c.stopped);
 }
 
+TEST(RunTally, WhatCountsAgainstSuccessDependsOnTheVerb) {
+  using core::Verb;
+  using Counts = std::vector<std::pair<CopyOutcome, int>>;
+  const Counts checked = {{CopyOutcome::Current, 4}, {CopyOutcome::SameFile, 1}, {CopyOutcome::Excluded, 2}};
+  const struct {
+    Verb verb;
+    Counts more;
+    int code;
+  } cases[] = {
+      {Verb::Verify, {}, 0},
+      {Verb::Verify, {{CopyOutcome::Differs, 1}}, 1},
+      {Verb::Verify, {{CopyOutcome::Missing, 1}}, 1},
+      {Verb::Verify, {{CopyOutcome::Failed, 1}}, 1},
+      // A removal leaves what is not its copy, and finds nothing where nothing was.
+      {Verb::Remove, {{CopyOutcome::Removed, 3}, {CopyOutcome::Differs, 2}, {CopyOutcome::Missing, 5}}, 0},
+      {Verb::Remove, {{CopyOutcome::Removed, 3}, {CopyOutcome::Failed, 1}}, 1},
+      {Verb::Update, {{CopyOutcome::Copied, 1}, {CopyOutcome::Replaced, 1}}, 0},
+      {Verb::Update, {{CopyOutcome::Unlisted, 1}}, 1},
+  };
+  for (const auto& c : cases) {
+    core::RunTally tally(c.verb);
+    for (const Counts& list : {checked, c.more}) {
+      for (auto [outcome, n] : list) {
+        for (int i = 0; i < n; ++i) tally.Add(outcome);
+      }
+    }
+    EXPECT_EQ(tally.ExitCodeFor(false), c.code) << static_cast<int>(c.verb) << ": " << tally.Summary(0, false, false);
+    EXPECT_EQ(tally.ExitCodeFor(true), 3);
+  }
+  EXPECT_EQ(TallyOf({{CopyOutcome::Current, 2}, {CopyOutcome::Differs, 1}, {CopyOutcome::Missing, 1}, {CopyOutcome::Removed, 1}})
+                .Summary(1, false, false),
+            L"2 current, 1 differs, 1 missing, 1 removed: 5 folders in 1.0 s");
+}
+
 TEST(CopyOutcome, TheProgramsOwnErrorHasItsOwnText) {
   EXPECT_NE(core::ErrorText(core::kErrorSourceChanged).find(L"changed during the run"), std::wstring_view::npos);
+  // A protected copy says which protection kept it, and how to overcome it.
+  const std::pair<std::uint32_t, const wchar_t*> protections[] = {
+      {core::kErrorEntryReadOnly, L"is read-only"}, {core::kErrorEntryHidden, L"is hidden"}, {core::kErrorEntrySystem, L"is a system file"}};
+  for (const auto& [code, which] : protections) {
+    EXPECT_NE(core::ErrorText(code).find(which), std::wstring_view::npos) << code;
+    EXPECT_NE(core::ErrorText(code).find(L"--force replaces"), std::wstring_view::npos) << code;
+  }
   for (std::uint32_t platformCode : {0u, 5u, 32u, 1784u}) EXPECT_TRUE(core::ErrorText(platformCode).empty()) << platformCode;
 }
 

@@ -1067,4 +1067,201 @@ TEST(ConsoleProgram, ClosingTheConsoleStopsTheRunAndHoldsTheEndUntilItIsTold) {
   EXPECT_EQ(console::StopSignal::Handler(CTRL_CLOSE_EVENT), FALSE);
 }
 
+// A Unix symbolic link to a file, made from the Linux side; Wine shows it as the file it leads to.
+bool MakeUnixFileLink(const std::wstring& target, const std::wstring& link) {
+  if (RunUnix(L"/bin/ln", {L"-s", UnixPath(target), UnixPath(link)}) != 0) return false;
+  for (int i = 0; i < 500; ++i) {
+    if (Attributes(link) != INVALID_FILE_ATTRIBUTES) return true;
+    ::Sleep(20);
+  }
+  return false;
+}
+
+// A machine where a file was deployed before, as a deployment tool finds it: an identical copy, a
+// different one, none, protected copies, and under the copy's name a folder and a link.
+struct Deployed {
+  TempTree tree;
+  std::wstring start = tree / L"Users";
+  std::wstring file = tree / L"src\\vendor.ini";
+  std::wstring theirs = tree / L"elsewhere\\theirs.ini";
+  bool haveLink = false;
+
+  Deployed() {
+    MakeFolder(tree / L"src");
+    WriteBytes(file, kContent);
+    MakeFolder(tree / L"elsewhere");
+    WriteBytes(theirs, kContent);
+    MakeFolder(start);
+    const struct {
+      const wchar_t* name;
+      const char* bytes;  // nullptr: nothing there
+      DWORD attributes;
+    } plan[] = {
+        {L"identical", kContent, 0},
+        {L"differing", "vendor=0\r\n", 0},
+        {L"missing", nullptr, 0},
+        {L"readonly", kContent, FILE_ATTRIBUTE_READONLY},
+        {L"readonly-differs", "vendor=0\r\n", FILE_ATTRIBUTE_READONLY},
+        {L"hidden", kContent, FILE_ATTRIBUTE_HIDDEN},
+        {L"system", kContent, FILE_ATTRIBUTE_SYSTEM},
+    };
+    for (const auto& p : plan) {
+      MakeFolder(start + L"\\" + p.name);
+      if (!p.bytes) continue;
+      WriteBytes(start + L"\\" + p.name + L"\\vendor.ini", p.bytes);
+      if (p.attributes) ::SetFileAttributesW((start + L"\\" + p.name + L"\\vendor.ini").c_str(), p.attributes);
+    }
+    MakeFolder(start + L"\\folder");
+    MakeFolder(start + L"\\folder\\vendor.ini");
+    MakeFolder(start + L"\\link");
+    haveLink = MakeUnixFileLink(theirs, start + L"\\link\\vendor.ini");
+  }
+  // The link goes from the Linux side: the tree's own clean-up cannot remove it.
+  ~Deployed() {
+    if (!haveLink) return;
+    const std::wstring link = start + L"\\link\\vendor.ini";
+    RunUnix(L"/bin/rm", {L"-f", UnixPath(link)});
+    for (int i = 0; i < 500 && Attributes(link) != INVALID_FILE_ATTRIBUTES; ++i) ::Sleep(20);
+  }
+  Deployed(const Deployed&) = delete;
+  Deployed& operator=(const Deployed&) = delete;
+  std::wstring Copy(const std::wstring& name) const { return start + L"\\" + name + L"\\vendor.ini"; }
+};
+
+TEST(ConsoleProgram, VerifyUpdateAndRemoveGiveTheirOutcomesAndExitCodes) {
+  using Outcomes = std::map<std::wstring, std::wstring>;
+  const Outcomes verified = {{L"identical", L"current"}, {L"differing", L"differs"}, {L"missing", L"missing"},
+                             {L"readonly", L"current"},  {L"readonly-differs", L"differs"}, {L"hidden", L"current"},
+                             {L"system", L"current"},    {L"folder", L"differs"},   {L"link", L"differs"}};
+  Outcomes updated = verified;
+  updated[L"differing"] = L"replaced";
+  updated[L"missing"] = L"copied";
+  updated[L"readonly-differs"] = L"failed";
+  updated[L"folder"] = L"failed";
+  updated[L"link"] = L"replaced";
+  Outcomes updatedForce = updated;
+  updatedForce[L"readonly-differs"] = L"replaced";
+  const Outcomes removed = {{L"identical", L"removed"}, {L"differing", L"differs"}, {L"missing", L"missing"},
+                            {L"readonly", L"failed"},   {L"readonly-differs", L"differs"}, {L"hidden", L"failed"},
+                            {L"system", L"failed"},     {L"folder", L"differs"},   {L"link", L"differs"}};
+  Outcomes removedForce = removed;
+  for (const wchar_t* name : {L"differing", L"readonly", L"readonly-differs", L"hidden", L"system"}) removedForce[name] = L"removed";
+  const struct {
+    const char* what;
+    Args options;
+    const Outcomes* expected;
+    DWORD code;
+  } cases[] = {
+      {"verify", {L"--verify"}, &verified, 1},
+      {"update", {L"-u"}, &updated, 1},  // the read-only copy that differs, and the folder
+      {"update, forced", {L"-u", L"--force"}, &updatedForce, 1},  // the folder
+      {"remove", {L"--remove"}, &removed, 1},  // the protected copies
+      {"remove, forced", {L"--remove", L"--force"}, &removedForce, 0},  // what is not a file is no failure
+  };
+  for (const auto& c : cases) {
+    for (bool dryRun : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (dryRun ? ", dry run" : ""));
+      Deployed d;
+      ASSERT_TRUE(d.haveLink) << "could not make a Unix symbolic link to a file";
+      const Snapshot before = SnapshotOf(d.tree.Root());
+      Args args = c.options;
+      if (dryRun) args.push_back(L"-n");
+      args.insert(args.end(), {L"--json", d.file, d.start});
+      const ConsoleResult r = RunFanlet(args);
+      EXPECT_EQ(r.exitCode, c.code) << r.err;
+      const auto outcomes = ParseJsonLines(r.out);
+      EXPECT_EQ(ByName(outcomes), *c.expected);
+      for (const auto& o : outcomes) {
+        const std::wstring name = LastSegment(o.folder);
+        SCOPED_TRACE(Narrow(name));
+        EXPECT_EQ(o.destination, d.Copy(name));
+        // A protected copy says which protection kept it, and what overcomes it.
+        if (o.outcome == L"failed" && name != L"folder") {
+          const std::wstring which = name.rfind(L"readonly", 0) == 0 ? L"read-only" : name;
+          EXPECT_NE(o.message.find(L"is " + std::wstring(name == L"system" ? L"a system file" : which)), std::wstring::npos)
+              << Narrow(o.message);
+          EXPECT_NE(o.message.find(L"--force replaces or removes it"), std::wstring::npos) << Narrow(o.message);
+        }
+        if (dryRun) continue;
+        const auto copy = ReadBytes(d.Copy(name));
+        if (o.outcome == L"removed") {
+          EXPECT_EQ(Attributes(d.Copy(name)), INVALID_FILE_ATTRIBUTES);
+        } else if (o.outcome == L"replaced" || o.outcome == L"copied") {
+          EXPECT_EQ(copy, std::optional<std::string>(kContent));
+          EXPECT_EQ(Attributes(d.Copy(name)) & FILE_ATTRIBUTE_READONLY, 0u) << "the new copy has FILE's attributes";
+        }
+      }
+      if (dryRun || c.options.front() == L"--verify") {
+        EXPECT_EQ(SnapshotOf(d.tree.Root()), before) << "nothing may change";
+      }
+      // The link's target is never written, nor removed.
+      EXPECT_EQ(ReadBytes(d.theirs), std::optional<std::string>(kContent));
+      EXPECT_EQ(ReadBytes(d.file), std::optional<std::string>(kContent));
+      EXPECT_TRUE(Entries(d.start + L"\\folder\\vendor.ini").empty());
+      if (dryRun) {
+        EXPECT_EQ(r.err.rfind("dry run, nothing changed: ", 0), 0u) << r.err;
+      }
+    }
+  }
+}
+
+TEST(ConsoleProgram, InstallDetectAndUninstallAsADeploymentToolRunsThem) {
+  Profiles p;
+  // A user's own file of the same name, which no uninstall may take.
+  WriteBytes(p.start + L"\\bert\\vendor.ini", "bert's own settings");
+  const Args scope = {L"--profiles", L"-x", L"bert", p.file, p.start};
+  auto run = [&](Args args, bool withScope = true) {
+    args.push_back(L"--json");
+    if (withScope) args.insert(args.end(), scope.begin(), scope.end());
+    const ConsoleResult r = RunFanlet(args);
+    return std::make_pair(r.exitCode, ByName(ParseJsonLines(r.out)));
+  };
+  const std::vector<std::wstring> users = {L"anna", L"Smith, John", L"admin-x"};
+  auto only = [&](const std::wstring& outcome) {
+    std::map<std::wstring, std::wstring> m;
+    for (const auto& [name, what] : p.Plain()) m[name] = what;
+    for (const auto& name : Profiles::Visible()) m[name] = L"excluded";
+    for (const auto& name : users) m[name] = outcome;
+    return m;
+  };
+  // Detect before install: missing everywhere, so the tool installs.
+  EXPECT_EQ(run({L"--verify"}), std::make_pair(DWORD(1), only(L"missing")));
+  EXPECT_EQ(run({L"-u"}), std::make_pair(DWORD(0), only(L"copied")));
+  EXPECT_EQ(run({L"--verify"}), std::make_pair(DWORD(0), only(L"current")));
+  // The daily run changes nothing that is current.
+  EXPECT_EQ(run({L"-u"}), std::make_pair(DWORD(0), only(L"current")));
+  // A copy changed by hand is found, and only it is rewritten.
+  WriteBytes(p.start + L"\\anna\\vendor.ini", "vendor=1\r\nserver=test\r\n");
+  auto changed = only(L"current");
+  changed[L"anna"] = L"differs";
+  EXPECT_EQ(run({L"--verify"}), std::make_pair(DWORD(1), changed));
+  changed[L"anna"] = L"replaced";
+  EXPECT_EQ(run({L"-u"}), std::make_pair(DWORD(0), changed));
+  // Uninstall: our copies go; a changed one stays and does not count against it.
+  WriteBytes(p.start + L"\\admin-x\\vendor.ini", "changed by the user");
+  auto uninstalled = only(L"removed");
+  uninstalled[L"admin-x"] = L"differs";
+  EXPECT_EQ(run({L"--remove"}), std::make_pair(DWORD(0), uninstalled));
+  uninstalled = only(L"missing");
+  uninstalled[L"admin-x"] = L"differs";
+  EXPECT_EQ(run({L"--remove"}), std::make_pair(DWORD(0), uninstalled));
+  EXPECT_EQ(run({L"--verify"}).first, 1u);
+  EXPECT_EQ(ReadBytes(p.start + L"\\bert\\vendor.ini"), std::optional<std::string>("bert's own settings"));
+  EXPECT_EQ(ReadBytes(p.start + L"\\admin-x\\vendor.ini"), std::optional<std::string>("changed by the user"));
+  EXPECT_EQ(ReadBytes(p.file), std::optional<std::string>(kContent));
+  for (const wchar_t* name : {L"anna", L"Smith, John"}) EXPECT_EQ(Attributes(p.start + L"\\" + name + L"\\vendor.ini"), INVALID_FILE_ATTRIBUTES);
+
+  // The text forms and the summary, as a help desk reads them.
+  const ConsoleResult text = RunFanlet({L"--verify", L"-q", L"--profiles", p.file, p.start});
+  EXPECT_EQ(text.exitCode, 1u);
+  const auto lines = Lines(text.out);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "missing          " + Narrow(p.start) + "\\anna\\vendor.ini"), lines.end())
+      << text.out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "differs          " + Narrow(p.start) + "\\admin-x\\vendor.ini"), lines.end())
+      << text.out;
+  // Only what counts against success is printed: bert's own file and admin-x's changed one, two missing.
+  EXPECT_EQ(lines.size(), 5u) << text.out;
+  EXPECT_EQ(lines.back().rfind("2 differs, 2 missing, 1 skipped (hidden), ", 0), 0u) << lines.back();
+}
+
 }  // namespace

@@ -24,22 +24,10 @@ using engine::Outcome;
 
 namespace {
 
-const char* Name(Outcome o) {
-  switch (o) {
-    case Outcome::Copied: return "copied";
-    case Outcome::Replaced: return "replaced";
-    case Outcome::Kept: return "kept";
-    case Outcome::SameFile: return "same file";
-    case Outcome::SkippedHidden: return "skipped (hidden)";
-    case Outcome::SkippedSystem: return "skipped (system)";
-    case Outcome::SkippedLink: return "skipped (link)";
-    case Outcome::Excluded: return "excluded";
-    case Outcome::SubPathMissing: return "sub-path missing";
-    case Outcome::Duplicate: return "duplicate";
-    case Outcome::Failed: return "failed";
-    case Outcome::Unlisted: return "unlisted";
-  }
-  return "?";
+// The outcome's text as printed and reported.
+std::string Name(Outcome o) {
+  const std::wstring_view text = core::OutcomeText(o);
+  return std::string(text.begin(), text.end());
 }
 
 // Entry name -> "outcome" or "failed <code>", for comparing whole runs at once.
@@ -185,7 +173,8 @@ TEST_F(CopyEngine, EveryEntryGetsItsOutcome) {
     std::vector<FolderResult> all;
     const Outcomes got = RunWith(options, start, &all);
     held.reset();
-    const std::string refused = overwrite ? "failed 5" : "kept";
+    // Kept, and says why: it is read-only.
+    const std::string refused = overwrite ? "failed " + std::to_string(core::kErrorEntryReadOnly) : "kept";
     const Outcomes expected = {
         {L"plain", "copied"},
         {L"name.", overwrite ? "replaced" : "kept"},  // the first round copied into it
@@ -1028,3 +1017,223 @@ TEST_F(CopyEngine, AStreamThatCannotBeReadFailsEveryCopyAndPublishesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// What stands under the copy's name: its identity, times and attributes, read without changing it.
+struct EntryState {
+  std::uint64_t index = 0;
+  FILETIME lastWrite{};
+  DWORD attributes = 0;
+  bool operator==(const EntryState& o) const {
+    return index == o.index && lastWrite.dwLowDateTime == o.lastWrite.dwLowDateTime &&
+           lastWrite.dwHighDateTime == o.lastWrite.dwHighDateTime && attributes == o.attributes;
+  }
+};
+
+std::optional<EntryState> StateOf(const std::wstring& path) {
+  ui::UniqueFile f(::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!f || !::GetFileInformationByHandle(f.get(), &info)) return std::nullopt;
+  return EntryState{static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow, info.ftLastWriteTime, info.dwFileAttributes};
+}
+
+}  // namespace
+
+TEST_F(CopyEngine, VerifyUpdateAndRemoveDecideByContentAndLeaveWhatIsNotTheirs) {
+  using core::Verb;
+  const Outside outside(tree / L"outside");
+  const std::string other = SomeBytes(31, content.size() + 7);
+  std::string sameSize = content;
+  sameSize[content.size() / 2] ^= 1;
+  constexpr DWORD RO = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM;
+  // Each folder, and what stands under the copy's name there ("" for nothing).
+  const struct {
+    const wchar_t* folder;
+    const std::string* bytes;
+    DWORD attributes;
+  } files[] = {
+      {L"identical", &content, 0},   {L"same-size", &sameSize, 0},   {L"differing", &other, 0},
+      {L"readonly", &content, RO},   {L"readonly-differs", &other, RO},
+      {L"hidden", &content, H},      {L"hidden-differs", &other, H},
+      {L"system", &content, S},      {L"system-differs", &other, S},
+  };
+  const std::wstring chosenFolder = L"mine";
+  // Makes a fresh start folder with every case in it; the chosen file lies in one of its targets
+  // and has a second name in another.
+  int round = 0;
+  auto plant = [&](std::wstring& chosen) {
+    const std::wstring root = tree / (L"round" + std::to_wstring(round++));
+    MakeFolder(root);
+    for (const auto& f : files) {
+      MakeFolder(root + L"\\" + f.folder);
+      WriteBytes(root + L"\\" + f.folder + L"\\" + kFile, *f.bytes);
+      if (f.attributes) {
+        EXPECT_TRUE(::SetFileAttributesW((root + L"\\" + f.folder + L"\\" + kFile).c_str(), f.attributes));
+      }
+    }
+    MakeFolder(root + L"\\missing");
+    MakeFolder(root + L"\\folder");
+    MakeFolder(root + L"\\folder\\" + kFile);
+    MakeFolder(root + L"\\link");
+    MakeLinuxLink(outside / L"plain.txt", root + L"\\link\\" + kFile);
+    MakeFolder(root + L"\\" + chosenFolder);
+    chosen = root + L"\\" + chosenFolder + L"\\" + kFile;
+    WriteBytes(chosen, content);
+    MakeFolder(root + L"\\second-name");
+    EXPECT_TRUE(::CreateHardLinkW((root + L"\\second-name\\" + kFile).c_str(), chosen.c_str(), nullptr));
+    return root;
+  };
+  // The outcomes shared by every verb: what is not a file, the chosen file and nothing at all.
+  auto with = [](Outcomes outcomes, const std::string& missing, const std::string& folder, const std::string& link) {
+    outcomes[L"missing"] = missing;
+    outcomes[L"folder"] = folder;
+    outcomes[L"link"] = link;
+    outcomes[L"mine"] = "same file";
+    outcomes[L"second-name"] = "same file";
+    return outcomes;
+  };
+  const std::string readOnly = "failed " + std::to_string(core::kErrorEntryReadOnly);
+  const std::string hidden = "failed " + std::to_string(core::kErrorEntryHidden);
+  const std::string system = "failed " + std::to_string(core::kErrorEntrySystem);
+  const std::string notAFile = "failed 336";
+  const Outcomes verified = with({{L"identical", "current"}, {L"same-size", "differs"}, {L"differing", "differs"},
+                                  {L"readonly", "current"}, {L"readonly-differs", "differs"}, {L"hidden", "current"},
+                                  {L"hidden-differs", "differs"}, {L"system", "current"}, {L"system-differs", "differs"}},
+                                 "missing", "differs", "differs");
+  const Outcomes updated = with({{L"identical", "current"}, {L"same-size", "replaced"}, {L"differing", "replaced"},
+                                 {L"readonly", "current"}, {L"readonly-differs", readOnly}, {L"hidden", "current"},
+                                 {L"hidden-differs", hidden}, {L"system", "current"}, {L"system-differs", system}},
+                                "copied", notAFile, "replaced");
+  Outcomes updatedForce = updated;
+  for (const wchar_t* name : {L"readonly-differs", L"hidden-differs", L"system-differs"}) updatedForce[name] = "replaced";
+  const Outcomes removed = with({{L"identical", "removed"}, {L"same-size", "differs"}, {L"differing", "differs"},
+                                 {L"readonly", readOnly}, {L"readonly-differs", "differs"}, {L"hidden", hidden},
+                                 {L"hidden-differs", "differs"}, {L"system", system}, {L"system-differs", "differs"}},
+                                "missing", "differs", "differs");
+  Outcomes removedForce = removed;
+  for (const auto& f : files) removedForce[f.folder] = "removed";
+
+  const struct {
+    Verb verb;
+    bool force;
+    const Outcomes* expected;
+  } cases[] = {
+      {Verb::Verify, false, &verified}, {Verb::Update, false, &updated}, {Verb::Update, true, &updatedForce},
+      {Verb::Remove, false, &removed},  {Verb::Remove, true, &removedForce},
+  };
+  for (const auto& c : cases) {
+    for (bool dryRun : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.verb)) + (c.force ? " forced" : "") + (dryRun ? " dry run" : ""));
+      std::wstring chosen;
+      const std::wstring root = plant(chosen);
+      std::map<std::wstring, std::optional<EntryState>> before;
+      for (const auto& name : Entries(root)) before[name] = StateOf(root + L"\\" + name + L"\\" + kFile);
+      CopyOptions options = Options();
+      options.file = chosen;
+      options.verb = c.verb;
+      options.force = c.force;
+      options.dryRun = dryRun;
+      EXPECT_EQ(RunWith(options, root), *c.expected);
+
+      for (const auto& [name, outcome] : *c.expected) {
+        SCOPED_TRACE(std::string(name.begin(), name.end()) + ": " + outcome);
+        const std::wstring copy = root + L"\\" + name + L"\\" + kFile;
+        const bool changed = !dryRun && (outcome == "replaced" || outcome == "copied" || outcome == "removed");
+        if (!changed) {
+          // Left exactly as it was: identity, last write and attributes.
+          if (name != L"link") {
+            EXPECT_TRUE(StateOf(copy) == before[name]);
+          }
+        } else if (outcome == "removed") {
+          EXPECT_EQ(Attributes(copy), INVALID_FILE_ATTRIBUTES);
+          EXPECT_TRUE(Entries(root + L"\\" + name).empty());
+        } else {
+          // The new copy has the chosen file's content and attributes: no protection carried over.
+          EXPECT_EQ(ReadBytes(copy), content);
+          EXPECT_EQ(Attributes(copy) & (RO | H | S), 0u);
+          EXPECT_EQ(Entries(root + L"\\" + name), std::vector<std::wstring>{kFile});
+        }
+      }
+      EXPECT_TRUE(IsLinuxLink(root + L"\\link\\" + kFile) != (c.verb == Verb::Update && !dryRun));
+      EXPECT_EQ(ReadBytes(chosen), content);
+      EXPECT_EQ(ReadBytes(root + L"\\second-name\\" + kFile), content);
+      EXPECT_TRUE(Entries(root + L"\\folder\\" + kFile).empty());
+      outside.ExpectUntouched();
+      EXPECT_TRUE(Temporaries(root).empty());
+    }
+  }
+}
+
+TEST_F(CopyEngine, AnUpdateLeavesAnIdenticalCopyAsItIsAndReplacesOneThatChanged) {
+  MakeFolder(start + L"\\a");
+  MakeFolder(start + L"\\b");
+  CopyOptions options = Options();
+  options.verb = core::Verb::Update;
+  EXPECT_EQ(RunWith(options, start), (Outcomes{{L"a", "copied"}, {L"b", "copied"}}));
+  // A last-write time of its own, so that a rewrite would show even within the clock's resolution.
+  const std::wstring copy = start + L"\\a\\" + kFile;
+  {
+    ui::UniqueFile f(::CreateFileW(copy.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    const FILETIME when{0x11111111, 0x01c00000};
+    ASSERT_TRUE(::SetFileTime(f.get(), nullptr, nullptr, &when));
+  }
+  ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+  const auto before = StateOf(copy);
+  ASSERT_TRUE(before);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(RunWith(options, start), (Outcomes{{L"a", "current"}, {L"b", "current"}}));
+  EXPECT_TRUE(StateOf(copy) == before);
+  // Once the chosen file changes, every copy differs and is replaced.
+  const std::string next = SomeBytes(32, content.size());
+  WriteBytes(source, next);
+  EXPECT_EQ(RunWith(options, start), (Outcomes{{L"a", "replaced"}, {L"b", "replaced"}}));
+  EXPECT_EQ(ReadBytes(copy), next);
+  EXPECT_NE(StateOf(copy)->index, before->index);
+}
+
+TEST_F(CopyEngine, ALargeFileIsComparedToItsLastByte) {
+  // Past one view of the chosen file, so the comparison crosses from one view to the next.
+  const std::string large = SomeBytes(33, (64u << 20) + 4096);
+  WriteBytes(source, large);
+  MakeFolder(start + L"\\same");
+  MakeFolder(start + L"\\last-byte");
+  WriteBytes(start + L"\\same\\" + kFile, large);
+  std::string changed = large;
+  changed.back() ^= 0x40;
+  WriteBytes(start + L"\\last-byte\\" + kFile, changed);
+  CopyOptions options = Options();
+  options.verb = core::Verb::Verify;
+  EXPECT_EQ(RunWith(options, start), (Outcomes{{L"same", "current"}, {L"last-byte", "differs"}}));
+  options.verb = core::Verb::Remove;
+  EXPECT_EQ(RunWith(options, start), (Outcomes{{L"same", "removed"}, {L"last-byte", "differs"}}));
+  EXPECT_TRUE(Entries(start + L"\\same").empty());
+}
+
+TEST_F(CopyEngine, AForcedReplacementThatCannotHappenLeavesTheCopyReadOnly) {
+  // The read-only bit is taken off for the replacement; held open by another program, the copy
+  // cannot be replaced, and it must not stay writable for that.
+  MakeFolder(start + L"\\held");
+  const std::wstring copy = start + L"\\held\\" + kFile;
+  WriteBytes(copy, "old");
+  ASSERT_TRUE(::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  for (core::Verb verb : {core::Verb::Copy, core::Verb::Update}) {
+    SCOPED_TRACE(static_cast<int>(verb));
+    ui::UniqueFile held(::CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    CopyOptions options = Options(true);
+    options.verb = verb;
+    options.force = true;
+    EXPECT_EQ(RunWith(options, start), (Outcomes{{L"held", "failed 32"}}));
+    EXPECT_EQ(Attributes(copy) & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE), DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_EQ(ReadBytes(copy), "old");
+  }
+  EXPECT_EQ(RunWith([&] {
+              CopyOptions options = Options(true);
+              options.force = true;
+              return options;
+            }(), start),
+            (Outcomes{{L"held", "replaced"}}));
+  ExpectCopy(start + L"\\held");
+  EXPECT_TRUE(Temporaries(start).empty());
+}
