@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <variant>
 
 #include "core/CopyRules.h"
 #include "core/NamePattern.h"
@@ -262,117 +263,117 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
     std::lock_guard<std::mutex> lock(sinkMutex);
     sink(result);
   };
+  // With several jobs, the targets and start folders are handed to the workers one at a time, and
+  // each subfolder found is queued for whichever is free (see TaskQueue).
+  std::optional<TaskQueue> queue;
+  if (jobs > 1) queue.emplace(jobs * 4, targets.size() + startFolders.size());
 
-  TaskQueue queue(jobs * 4);
-  std::vector<std::thread> workers;
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  // The workers are joined on every way out: an exception from the sink, or a worker that cannot
-  // be started once others run.
-  struct Joiner {
-    TaskQueue& queue;
-    std::vector<std::thread>& workers;
-    ~Joiner() {
-      queue.Finish();
-      for (auto& w : workers) w.join();
+  auto work = [&](const Task& task) {
+    if (!stop_) report(state_->Folder(task.start, task.folder, *task.held, task.name, task.volume));
+  };
+  // One entry `name` of the held folder `parent`, of the kind its attributes say (not Ignored), is
+  // reported as skipped, or worked on: queued for a worker, or here when there is none or the queue
+  // is full. `folder` is the entry as reported.
+  auto consider = [&](const std::wstring& start, std::wstring folder, const std::shared_ptr<platform::HeldFolder>& parent,
+                      std::wstring_view name, core::EntryKind kind, std::uint32_t volume) {
+    if (kind == core::EntryKind::Hidden) {
+      report({start, std::move(folder), {}, Outcome::SkippedHidden});
+    } else if (kind == core::EntryKind::System) {
+      report({start, std::move(folder), {}, Outcome::SkippedSystem});
+    } else if (kind == core::EntryKind::Link) {
+      report({start, std::move(folder), {}, Outcome::SkippedLink});
+    } else if (state_->Excluded(name)) {
+      report({start, std::move(folder), {}, Outcome::Excluded});
+    } else {
+      Task task{start, std::move(folder), parent, std::wstring(name), volume};
+      if (!queue || !queue->TryPush(task)) work(task);
     }
   };
-  {
-    Joiner joiner{queue, workers};
-    if (jobs > 1) {
-      for (unsigned i = 0; i < jobs; ++i) {
-        workers.emplace_back([&] {
-          try {
-            while (auto task = queue.Pop()) {
-              if (stop_) continue;
-              report(state_->Folder(task->start, task->folder, *task->held, task->name, task->volume));
-            }
-          } catch (...) {
-            std::lock_guard<std::mutex> lock(failureMutex);
-            if (!failure) failure = std::current_exception();
-            stop_ = true;
-            queue.Close();
-          }
-        });
-      }
+  auto reach = [&](const TargetFolder& target) {
+    // The entry itself, as a listing shows it: a link is not followed here. What decides is the
+    // open below, relative to the held parent, which refuses a link however it came to be there.
+    const DWORD attributes = ::GetFileAttributesW(target.folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return report({target.start, target.folder, {}, Outcome::Failed, ::GetLastError()});
+    std::wstring_view parentPath(target.folder);
+    while (!parentPath.empty() && (parentPath.back() == L'\\' || parentPath.back() == L'/')) parentPath.remove_suffix(1);
+    const size_t cut = parentPath.find_last_of(L"\\/:");
+    const std::wstring_view name = cut == std::wstring_view::npos ? parentPath : parentPath.substr(cut + 1);
+    // The parent as the platform reads it: "C:\" for "C:\x", "C:" (its current folder) for "C:x".
+    parentPath = cut == std::wstring_view::npos ? std::wstring_view(L".")
+                 : parentPath.substr(0, parentPath[cut] == L':' || cut == 0 || parentPath[cut - 1] == L':' ? cut + 1 : cut);
+    // A file, or a name that is no folder's ("", "."): no folder to copy into.
+    const core::EntryKind kind = name.empty() ? core::EntryKind::Ignored : core::ClassifyEntry(name, attributes, options_.followLinks);
+    if (kind == core::EntryKind::Ignored) return report({target.start, target.folder, {}, Outcome::Failed, ERROR_DIRECTORY});
+    auto parent = std::make_shared<platform::HeldFolder>();
+    DWORD error = parent->OpenPath(std::wstring(parentPath));
+    platform::HeldFolder::Identity identity;
+    if (!error) error = parent->Identify(identity);
+    if (error) return report({target.start, target.folder, {}, Outcome::Failed, error});
+    consider(target.start, target.folder, parent, name, kind, identity.volume);
+  };
+  auto list = [&](const std::wstring& start) {
+    if (options_.beforeList) options_.beforeList(start);
+    // The start folder is opened once, by its path; everything below it by name.
+    auto held = std::make_shared<platform::HeldFolder>();
+    DWORD error = held->OpenPath(start);
+    platform::HeldFolder::Identity identity;
+    if (!error) error = held->Identify(identity);
+    if (error) return report({start, start, {}, Outcome::Unlisted, error});
+    // The same folder given again (listed twice, spelled otherwise, reached through a link)
+    // is worked on once.
+    if (!state_->FirstVisit(state_->StartsSeen(), identity)) return report({start, start, {}, Outcome::Duplicate});
+    platform::FolderListing listing(*held);
+    while (!stop_ && listing.Next()) {
+      const std::wstring_view name = listing.Name();
+      const core::EntryKind kind = core::ClassifyEntry(name, listing.Attributes(), options_.followLinks);
+      if (kind != core::EntryKind::Ignored) consider(start, core::JoinPath(start, name), held, name, kind, identity.volume);
     }
-    if (jobs > 1) state_->OpenSource();  // once, before any worker asks
-    // One entry `name` of the held folder `parent`, of the kind its attributes say (not Ignored), is
-    // reported as skipped or worked on here or handed to a worker; `folder` is the entry as reported.
-    auto consider = [&](const std::wstring& start, std::wstring folder, const std::shared_ptr<platform::HeldFolder>& parent,
-                        std::wstring_view name, core::EntryKind kind, std::uint32_t volume) {
-      if (kind == core::EntryKind::Hidden) {
-        report({start, std::move(folder), {}, Outcome::SkippedHidden});
-      } else if (kind == core::EntryKind::System) {
-        report({start, std::move(folder), {}, Outcome::SkippedSystem});
-      } else if (kind == core::EntryKind::Link) {
-        report({start, std::move(folder), {}, Outcome::SkippedLink});
-      } else if (state_->Excluded(name)) {
-        report({start, std::move(folder), {}, Outcome::Excluded});
-      } else if (jobs == 1) {
-        report(state_->Folder(start, std::move(folder), *parent, std::wstring(name), volume));
-      } else {
-        queue.Push({start, std::move(folder), parent, std::wstring(name), volume});
-      }
-    };
-    for (const TargetFolder& target : targets) {
-      if (stop_) break;
-      // The entry itself, as a listing shows it: a link is not followed here. What decides is the
-      // open below, relative to the held parent, which refuses a link however it came to be there.
-      const DWORD attributes = ::GetFileAttributesW(target.folder.c_str());
-      if (attributes == INVALID_FILE_ATTRIBUTES) {
-        report({target.start, target.folder, {}, Outcome::Failed, ::GetLastError()});
-        continue;
-      }
-      std::wstring_view parentPath(target.folder);
-      while (!parentPath.empty() && (parentPath.back() == L'\\' || parentPath.back() == L'/')) parentPath.remove_suffix(1);
-      const size_t cut = parentPath.find_last_of(L"\\/:");
-      const std::wstring_view name = cut == std::wstring_view::npos ? parentPath : parentPath.substr(cut + 1);
-      // The parent as the platform reads it: "C:\" for "C:\x", "C:" (its current folder) for "C:x".
-      parentPath = cut == std::wstring_view::npos ? std::wstring_view(L".")
-                   : parentPath.substr(0, parentPath[cut] == L':' || cut == 0 || parentPath[cut - 1] == L':' ? cut + 1 : cut);
-      // A file, or a name that is no folder's ("", "."): no folder to copy into.
-      const core::EntryKind kind = name.empty() ? core::EntryKind::Ignored : core::ClassifyEntry(name, attributes, options_.followLinks);
-      if (kind == core::EntryKind::Ignored) {
-        report({target.start, target.folder, {}, Outcome::Failed, ERROR_DIRECTORY});
-        continue;
-      }
-      auto parent = std::make_shared<platform::HeldFolder>();
-      DWORD error = parent->OpenPath(std::wstring(parentPath));
-      platform::HeldFolder::Identity identity;
-      if (!error) error = parent->Identify(identity);
-      if (error) {
-        report({target.start, target.folder, {}, Outcome::Failed, error});
-        continue;
-      }
-      consider(target.start, target.folder, parent, name, kind, identity.volume);
-    }
-    for (const std::wstring& start : startFolders) {
-      if (stop_) break;
-      // The start folder is opened once, by its path; everything below it by name.
-      auto held = std::make_shared<platform::HeldFolder>();
-      DWORD error = held->OpenPath(start);
-      platform::HeldFolder::Identity identity;
-      if (!error) error = held->Identify(identity);
-      if (error) {
-        report({start, start, {}, Outcome::Unlisted, error});
-        continue;
-      }
-      // The same folder given again (listed twice, spelled otherwise, reached through a link)
-      // is worked on once.
-      if (!state_->FirstVisit(state_->StartsSeen(), identity)) {
-        report({start, start, {}, Outcome::Duplicate});
-        continue;
-      }
-      platform::FolderListing listing(*held);
-      while (!stop_ && listing.Next()) {
-        const std::wstring_view name = listing.Name();
-        const core::EntryKind kind = core::ClassifyEntry(name, listing.Attributes(), options_.followLinks);
-        if (kind != core::EntryKind::Ignored) consider(start, core::JoinPath(start, name), held, name, kind, identity.volume);
-      }
-      if (!stop_ && listing.Error()) report({start, start, {}, Outcome::Unlisted, listing.Error()});
-    }
+    if (!stop_ && listing.Error()) report({start, start, {}, Outcome::Unlisted, listing.Error()});
+  };
+  // The targets first, then the start folders, by their place in the two lists.
+  auto item = [&](size_t index) {
+    if (stop_) return;
+    if (index < targets.size()) return reach(targets[index]);
+    list(startFolders[index - targets.size()]);
+  };
+
+  if (jobs == 1) {
+    for (size_t index = 0; index < targets.size() + startFolders.size() && !stop_; ++index) item(index);
+    return;
   }
+
+  state_->OpenSource();  // once, before any worker asks
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto fail = [&] {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (!failure) failure = std::current_exception();
+    stop_ = true;
+    queue->Close();
+  };
+  std::vector<std::thread> workers;
+  try {
+    for (unsigned i = 0; i < jobs; ++i) {
+      workers.emplace_back([&] {
+        try {
+          while (auto next = queue->Next()) {
+            if (const Task* task = std::get_if<Task>(&*next)) {
+              work(*task);
+            } else {
+              item(std::get<size_t>(*next));
+              queue->ItemDone();
+            }
+          }
+        } catch (...) {
+          fail();
+        }
+      });
+    }
+  } catch (...) {
+    // A worker that cannot be started once others run: the run ends as on a worker's failure.
+    fail();
+  }
+  for (auto& w : workers) w.join();
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -48,6 +48,9 @@ struct CopyOptions {
   // thread that does it; not in a dry run, not when verifying); may throw,
   // which ends the run with nothing partial left. For callers that show progress, and for tests.
   std::function<void(const std::wstring& destination)> beforeCopy;
+  // Sees every start folder just before it is opened and listed (on the thread that lists it); may
+  // throw, as beforeCopy may. For callers that show progress, and for tests.
+  std::function<void(const std::wstring& start)> beforeList;
 };
 
 class CopyRun {
@@ -65,9 +68,12 @@ class CopyRun {
   // the answer kept for the run. Optional: Run also copes when it fails (each target is then Failed with that
   // code).
   std::uint32_t CheckSource();
-  // Runs over each start folder in turn (with jobs > 1 the folders of all starts may be worked on at once).
+  // Runs over each start folder in turn. With jobs > 1 the start folders are taken in turn by whichever
+  // job is free, which lists it while the others go on with the folders found so far and the next
+  // starts: a start folder slow to answer holds up only the job listing it.
   // A folder met again in the run (the same start given twice, or a folder reached through a followed
-  // link) is reported once as Duplicate and not worked on again.
+  // link) is reported once as Duplicate and not worked on again (with jobs > 1, whichever is reached
+  // second, not necessarily the later one in the list).
   // `sink` is called once per considered entry, never concurrently (with jobs > 1 possibly from a worker
   // thread, in no set order). Entries "." and "..", plain files and volume labels are not reported.
   void Run(const std::vector<std::wstring>& startFolders, const std::function<void(const FolderResult&)>& sink);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "ConsoleProcess.h"
@@ -294,6 +296,71 @@ TEST_F(CopyEngine, SeveralJobsGiveTheSameOutcomesAsOne) {
   EXPECT_EQ(RunWith(four, start), expected);
   EXPECT_EQ(elsewhere, 40);  // every target was handled by a worker
   for (int i = 0; i < 40; ++i) EXPECT_EQ(ReadBytes(start + L"\\f" + std::to_wstring(i) + L"\\" + kFile), i % 3 ? content : "old");
+}
+
+TEST_F(CopyEngine, AStartFolderSlowToListHoldsUpOnlyTheJobListingIt) {
+  // The first start folder stands for a machine that does not answer: its listing waits until the
+  // copies into the three after it are all done, or a bound passes. It then answers: with its
+  // folder (a slow machine) or without (one that was off, reported as such).
+  const std::vector<std::wstring> others = {tree / L"m1", tree / L"m2", tree / L"m3"};
+  for (const auto& other : others) {
+    MakeFolder(other);
+    for (int i = 0; i < 4; ++i) MakeFolder(other + L"\\u" + std::to_wstring(i));
+  }
+  MakeFolder(tree / L"slow");
+  MakeFolder(tree / L"slow\\u0");
+  const int otherCopies = 12;
+  struct Case {
+    std::wstring first;
+    std::string outcome;  // of the first start folder, or of its one subfolder
+  };
+  const Case cases[] = {{tree / L"slow", "copied"}, {tree / L"off", "unlisted 3"}};
+  for (unsigned jobs : {1u, 2u, 4u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << jobs << " jobs, " << c.outcome);
+      for (const auto& folder : {others[0], others[1], others[2], tree / L"slow"})
+        for (const auto& name : Entries(folder)) ::DeleteFileW((folder + L"\\" + name + L"\\" + kFile).c_str());
+      std::mutex mutex;
+      std::condition_variable done;
+      int copied = 0;
+      bool waitedOut = false;
+      const DWORD caller = ::GetCurrentThreadId();
+      std::atomic<int> onCaller{0};
+      CopyOptions options = Options();
+      options.jobs = jobs;
+      options.beforeList = [&](const std::wstring& start) {
+        // With one job nothing else can go on meanwhile: the wait would only run out.
+        if (start != c.first || jobs == 1) return;
+        std::unique_lock<std::mutex> lock(mutex);
+        waitedOut = !done.wait_for(lock, std::chrono::seconds(20), [&] { return copied == otherCopies; });
+      };
+      std::vector<std::wstring> order;  // the start of each outcome, as reported
+      std::map<std::wstring, std::string> got;
+      CopyRun run(options);
+      run.Run({c.first, others[0], others[1], others[2]}, [&](const FolderResult& r) {
+        EXPECT_TRUE(got.emplace(r.folder, Describe(r)).second) << "reported twice: " << r.folder;
+        order.push_back(r.start);
+        if (::GetCurrentThreadId() == caller) ++onCaller;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (r.start != c.first && r.outcome == Outcome::Copied) ++copied;
+        done.notify_all();
+      });
+      EXPECT_FALSE(waitedOut) << "the other start folders waited for the slow one";
+      EXPECT_EQ(copied, otherCopies);
+      for (const auto& other : others)
+        for (int i = 0; i < 4; ++i) ExpectCopy(other + L"\\u" + std::to_wstring(i));
+      const std::wstring firstShown = c.outcome == "copied" ? c.first + L"\\u0" : c.first;
+      EXPECT_EQ(got[firstShown], c.outcome);
+      EXPECT_EQ(got.size(), 13u);
+      if (jobs == 1) {
+        // One job: everything on the calling thread, in the order of the list.
+        EXPECT_EQ(onCaller, 13);
+        std::vector<std::wstring> expected(1, c.first);
+        for (const auto& other : others) expected.insert(expected.end(), 4, other);
+        EXPECT_EQ(order, expected);
+      }
+    }
+  }
 }
 
 TEST_F(CopyEngine, ASharingViolationIsRetriedAsOftenAsAsked) {
@@ -893,20 +960,34 @@ TEST_F(CopyEngine, OneFolderReachedSeveralTimesIsWorkedOnOnce) {
   for (int i = 0; i < 12; ++i) MakeFolder(start + L"\\f" + std::to_wstring(i));
   std::wstring upper = start;
   for (wchar_t& ch : upper) ch = static_cast<wchar_t>(::towupper(ch));
-  // The same start three times, spelled three ways: one pass, the later two reported once each.
+  // The same start three times, spelled three ways: one pass, the other two reported once each.
   const std::vector<std::wstring> starts = {start, start + L"\\", upper};
-  for (int round = 0; round < 4; ++round) {
-    SCOPED_TRACE(round);
+  for (int round = 0; round < 6; ++round) {
+    const unsigned jobs = round % 2 ? 8 : 1;
+    SCOPED_TRACE(testing::Message() << "round " << round << ", " << jobs << " jobs");
     CopyOptions options = Options(true);
-    options.jobs = 8;
+    options.jobs = jobs;
     std::map<std::wstring, std::vector<std::string>> got;
     CopyRun run(options);
     run.Run(starts, [&](const FolderResult& r) { got[r.folder].push_back(Describe(r)); });
+    // The spelling worked on is the one whose subfolders are reported: with one job the first in
+    // the list; with several, whichever was reached first.
+    std::vector<std::wstring> worked;
+    for (const auto& s : starts) {
+      if (!got.count(s)) {
+        worked.push_back(s);
+      } else {
+        EXPECT_EQ(got[s], std::vector<std::string>{"duplicate"}) << s;
+      }
+    }
+    ASSERT_EQ(worked.size(), 1u);
+    if (jobs == 1) {
+      EXPECT_EQ(worked[0], start);
+    }
+    const std::wstring base = worked[0] == start + L"\\" ? start : worked[0];
     EXPECT_EQ(got.size(), 14u);
     for (int i = 0; i < 12; ++i)
-      EXPECT_EQ(got[start + L"\\f" + std::to_wstring(i)], std::vector<std::string>{round == 0 ? "copied" : "replaced"}) << i;
-    EXPECT_EQ(got[start + L"\\"], std::vector<std::string>{"duplicate"});
-    EXPECT_EQ(got[upper], std::vector<std::string>{"duplicate"});
+      EXPECT_EQ(got[base + L"\\f" + std::to_wstring(i)], std::vector<std::string>{round == 0 ? "copied" : "replaced"}) << i;
     for (const auto& [folder, outcomes] : got) EXPECT_EQ(folder.find(L"\\\\", 2), std::wstring::npos) << "doubled separator: " << folder;
   }
   // Links followed: a link to a folder already worked on is that folder.
