@@ -20,7 +20,8 @@
 //   alive NAME             NAME answers again
 //   watch LEAF             from now on, note when a file named LEAF first appears (created, linked
 //                          or renamed into place) under each machine
-//   trace on|off           log each request to the --trace file (off at the start)
+//   trace on|off           log each request to the --trace file (off at the start): its start,
+//                          milliseconds taken, kind, path, result and the asking process's id
 //   mark TEXT              write TEXT to the trace, to tell its parts apart
 #define FUSE_USE_VERSION 35
 #include <fuse.h>
@@ -177,8 +178,11 @@ class Request {
     if (result == 0 && (kind_ == kCreate || kind_ == kLink || kind_ == kRename)) NoteArrival(kind_ == kCreate ? path_ : path2_);
     if (sim_->tracing.load() && sim_->trace) {
       std::lock_guard<std::mutex> hold(sim_->traceLock);
-      fprintf(sim_->trace, "%.6f %.3f %s %s%s%s %d\n", start_, (Now() - start_) * 1e3, kKindNames[kind_],
-              path_ ? path_ : "(open file)", path2_ ? " -> " : "", path2_ ? path2_ : "", result);
+      // The process that asked (0 for the kernel's own, such as a release after a close) tells
+      // Wine's server from the program.
+      fprintf(sim_->trace, "%.6f %.3f %s %s%s%s %d pid=%d\n", start_, (Now() - start_) * 1e3, kKindNames[kind_],
+              path_ ? path_ : "(open file)", path2_ ? " -> " : "", path2_ ? path2_ : "", result,
+              static_cast<int>(fuse_get_context()->pid));
     }
     return result;
   }

@@ -44,8 +44,11 @@ DWORD TemporaryFile::Protect() { return kind_ == Kind::Renamed ? file_.SetDelete
 DWORD TemporaryFile::Finish(DWORD attributes, const FILETIME& lastWrite) {
   attributes &= ~(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED |
                   FILE_ATTRIBUTE_SPARSE_FILE);
-  if (const DWORD error = file_.SetBasic(attributes, &lastWrite)) return error;
-  readOnly_ = file_.Attributes() & FILE_ATTRIBUTE_READONLY;
+  if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  // A new file has the archive attribute alone: where the copy wants just that, only the time is
+  // set (Wine turns a change of attributes into three more requests on the file).
+  if (const DWORD error = file_.SetBasic(attributes == FILE_ATTRIBUTE_ARCHIVE ? 0 : attributes, &lastWrite)) return error;
+  readOnly_ = attributes & FILE_ATTRIBUTE_READONLY;
   // Kept from here on; the rename follows at once, so a process ended in between is the only
   // way a temporary file stays behind (a later run removes it).
   if (kind_ == Kind::Renamed) return file_.SetDeleteOnClose(false);

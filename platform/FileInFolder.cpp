@@ -62,9 +62,9 @@ DWORD FileInFolder::SetBasic(DWORD attributes, const FILETIME* lastWrite) {
     basic.LastWriteTime.LowPart = lastWrite->dwLowDateTime;
     basic.LastWriteTime.HighPart = static_cast<LONG>(lastWrite->dwHighDateTime);
   }
-  basic.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+  basic.FileAttributes = attributes;
   if (!::SetFileInformationByHandle(file_.get(), FileBasicInfo, &basic, sizeof(basic))) return ::GetLastError();
-  attributes_ = basic.FileAttributes;
+  if (attributes) attributes_ = attributes;
   return 0;
 }
 

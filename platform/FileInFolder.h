@@ -45,7 +45,7 @@ class FileInFolder {
 
   // Whether the file goes when its last handle closes.
   DWORD SetDeleteOnClose(bool remove);
-  // The attributes, and a last-write time when one is given (0 for none).
+  // The attributes (0 leaves them as they are), and a last-write time when one is given.
   DWORD SetBasic(DWORD attributes, const FILETIME* lastWrite);
   // All of it: a short write is followed by another, which then gives the platform's reason.
   DWORD Write(const char* data, std::uint64_t size);

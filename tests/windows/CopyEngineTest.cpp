@@ -466,22 +466,34 @@ TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
     ui::UniqueFile f(::CreateFileW(source.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(::SetFileTime(f.get(), nullptr, nullptr, &when));
   }
-  ASSERT_TRUE(::SetFileAttributesW(source.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-  {
-    CopyRun run(Options(), streams);
-    EXPECT_EQ(RunOver(run, start), (Outcomes{{L"a", "copied"}, {L"b", "copied"}}));
-  }
-  EXPECT_EQ(streams->reads, 1);  // once for the run
-  EXPECT_EQ(streams->written.size(), 2u);
-  for (const auto& w : streams->written) EXPECT_NE(w.find(L":Zone.Identifier:$DATA=[ZoneTransfer]\r\nZoneId=3\r\n"), std::wstring::npos) << w;
-  for (const wchar_t* name : {L"a", L"b"}) {
-    const std::wstring copy = start + L"\\" + name + L"\\" + kFile;
-    EXPECT_EQ(ReadBytes(copy), content);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    ASSERT_TRUE(::GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.dwFileAttributes & 0xFF, DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
-    EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, when.dwLowDateTime);
-    EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, when.dwHighDateTime);
+  // Attributes a new file lacks, and the archive attribute alone, which a new file has already:
+  // the last-write time is carried either way.
+  for (const DWORD attributes : {DWORD(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE), DWORD(FILE_ATTRIBUTE_ARCHIVE)}) {
+    SCOPED_TRACE(attributes);
+    for (const wchar_t* name : {L"a", L"b"}) {
+      ::SetFileAttributesW((start + L"\\" + name + L"\\" + kFile).c_str(), FILE_ATTRIBUTE_NORMAL);
+      RemoveTree(start + L"\\" + name);
+      MakeFolder(start + L"\\" + name);
+    }
+    streams->reads = 0;
+    streams->written.clear();
+    ASSERT_TRUE(::SetFileAttributesW(source.c_str(), attributes));
+    {
+      CopyRun run(Options(), streams);
+      EXPECT_EQ(RunOver(run, start), (Outcomes{{L"a", "copied"}, {L"b", "copied"}}));
+    }
+    EXPECT_EQ(streams->reads, 1);  // once for the run
+    EXPECT_EQ(streams->written.size(), 2u);
+    for (const auto& w : streams->written) EXPECT_NE(w.find(L":Zone.Identifier:$DATA=[ZoneTransfer]\r\nZoneId=3\r\n"), std::wstring::npos) << w;
+    for (const wchar_t* name : {L"a", L"b"}) {
+      const std::wstring copy = start + L"\\" + name + L"\\" + kFile;
+      EXPECT_EQ(ReadBytes(copy), content);
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      ASSERT_TRUE(::GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &data));
+      EXPECT_EQ(data.dwFileAttributes & 0xFF, attributes);
+      EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, when.dwLowDateTime);
+      EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, when.dwHighDateTime);
+    }
   }
   // A stream that cannot be written fails the copy, and leaves nothing behind.
   MakeFolder(tree / L"other");
