@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TLabel.h"
 #include "ui/TWinControl.h"
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/TApplication.h"
 
 namespace ui {

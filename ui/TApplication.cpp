@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "core/Text.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/HintTracker.h"
 #include "ui/TForm.h"
 #include "ui/TScreen.h"

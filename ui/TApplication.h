@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "ui/Services.h"
+#include "platform/Services.h"
 #include "ui/TComponent.h"
 #include "ui/THintWindow.h"
 #include "ui/ThreadTimer.h"

@@ -6,8 +6,8 @@
 
 #include "core/ReachableStrip.h"
 #include "core/Text.h"
-#include "ui/Exception.h"
-#include "ui/RegistryKey.h"
+#include "platform/Exception.h"
+#include "platform/RegistryKey.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 

@@ -3,7 +3,7 @@
 // moved to the middle of the monitor that holds the main window, a third from the top.
 #include <string>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {

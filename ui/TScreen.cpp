@@ -1,6 +1,6 @@
 #include "ui/TScreen.h"
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/TForm.h"
 #include "ui/TWinControl.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ui/AccessibleObject.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 #include "ui/TForm.h"

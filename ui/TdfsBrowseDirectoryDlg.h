@@ -3,7 +3,7 @@
 // with a title, a caption, a status line that follows the selection, and a preselected folder.
 #include <string>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {

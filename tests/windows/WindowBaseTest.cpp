@@ -10,7 +10,7 @@
 #include "TestSupport.h"
 #include "app/FanletMain.h"
 #include "look/TFlatEdit.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 

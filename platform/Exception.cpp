@@ -1,4 +1,4 @@
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 
 #include <cstring>
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
 namespace ui {
 

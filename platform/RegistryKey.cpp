@@ -1,8 +1,8 @@
-#include "ui/RegistryKey.h"
+#include "platform/RegistryKey.h"
 
 #include <vector>
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
 namespace ui {
 

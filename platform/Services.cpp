@@ -1,12 +1,12 @@
-#include "ui/Services.h"
+#include "platform/Services.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>
 
 #include <memory>
 
-#include "ui/Exception.h"
-#include "ui/SystemLibrary.h"
+#include "platform/Exception.h"
+#include "platform/SystemLibrary.h"
 
 namespace ui {
 
