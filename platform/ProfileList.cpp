@@ -9,12 +9,6 @@ namespace platform {
 
 namespace {
 
-struct KeyCloser {
-  static HKEY Invalid() { return nullptr; }
-  static void Close(HKEY key) { ::RegCloseKey(key); }
-};
-using UniqueKey = Unique<HKEY, KeyCloser>;
-
 constexpr wchar_t kListPath[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 constexpr wchar_t kValue[] = L"ProfileImagePath";
 // No path is longer, even in its verbatim form.

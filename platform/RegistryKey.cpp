@@ -4,7 +4,7 @@
 
 #include "platform/Exception.h"
 
-namespace ui {
+namespace platform {
 
 namespace {
 [[noreturn]] void RaiseForValue(const wchar_t* what, const std::wstring& name) {
@@ -65,4 +65,4 @@ void RegistryKey::WriteText(const std::wstring& name, const std::wstring& text) 
   }
 }
 
-}  // namespace ui
+}  // namespace platform

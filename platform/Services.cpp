@@ -8,7 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/SystemLibrary.h"
 
-namespace ui {
+namespace platform {
 
 Services Services::System() {
   Services s;
@@ -40,4 +40,4 @@ Services Services::System() {
   return s;
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "platform/Exception.h"
 
-namespace ui {
+namespace platform {
 
 FARPROC SystemLibrary::Address(const char* name) {
   if (!module_) {
@@ -24,4 +24,4 @@ FARPROC SystemLibrary::Address(const char* name) {
   return address;
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -15,13 +15,13 @@ namespace ui {
 
 namespace {
 
-std::optional<std::wstring> ReadText(const RegistryKey& section, const std::wstring& name) {
+std::optional<std::wstring> ReadText(const platform::RegistryKey& section, const std::wstring& name) {
   // A missing key reads like a key without values.
   if (!section) return std::nullopt;
   return section.ReadText(name);
 }
 
-int ReadInteger(const RegistryKey& section, const std::wstring& name, int def) {
+int ReadInteger(const platform::RegistryKey& section, const std::wstring& name, int def) {
   const auto text = ReadText(section, name);
   return text ? core::StrToIntDef(*text, def) : def;
 }
@@ -31,7 +31,7 @@ std::wstring CurrentScreenTag() {
 }
 
 // A position text: the one saved at this screen size, else the one saved last at any size.
-std::wstring ReadPositionText(const RegistryKey& section, const std::wstring& name) {
+std::wstring ReadPositionText(const platform::RegistryKey& section, const std::wstring& name) {
   auto text = ReadText(section, name + CurrentScreenTag());
   if (!text || text->empty()) text = ReadText(section, name);
   return text.value_or(std::wstring());
@@ -119,20 +119,20 @@ void TFormStorage::FormDestroy(TComponent& sender) {
   if (formOnDestroy_) formOnDestroy_(sender);
 }
 
-RegistryKey TFormStorage::OpenProgramKey() const {
+platform::RegistryKey TFormStorage::OpenProgramKey() const {
   // Never the root itself: without a key of its own the store has nowhere to read or write.
   if (IniFileName.empty()) return {};
-  return RegistryKey::Create(RegistryRoot, IniFileName, KEY_ALL_ACCESS);
+  return platform::RegistryKey::Create(RegistryRoot, IniFileName, KEY_ALL_ACCESS);
 }
 
 void TFormStorage::RestoreFormPlacement() {
   if (!form_) return;
   saved_ = false;
   {
-    const RegistryKey program = OpenProgramKey();
+    const platform::RegistryKey program = OpenProgramKey();
     // Without the program's key nothing is read: the designed values stay.
-    const RegistryKey section =
-        program ? RegistryKey::Open(program.Handle(), IniSection, KEY_READ) : RegistryKey();
+    const platform::RegistryKey section =
+        program ? platform::RegistryKey::Open(program.Handle(), IniSection, KEY_READ) : platform::RegistryKey();
     if (ReadInteger(section, L"FormVersion", 0) >= Version) {
       RestorePlacement(section);
       restored_ = true;
@@ -150,7 +150,7 @@ void TFormStorage::RestoreFormPlacement() {
   ::SetWindowPlacement(wnd, &wp);
 }
 
-void TFormStorage::RestorePlacement(const RegistryKey& section) {
+void TFormStorage::RestorePlacement(const platform::RegistryKey& section) {
   HWND wnd = form_->HandleNeeded();
   WINDOWPLACEMENT wp{};
   wp.length = sizeof(wp);
@@ -238,7 +238,7 @@ void TFormStorage::KeepStripReachable(RECT& normal) const {
   normal.bottom = clamp(normal.top + height);
 }
 
-void TFormStorage::RestoreProperties(const RegistryKey& section) {
+void TFormStorage::RestoreProperties(const platform::RegistryKey& section) {
   for (const auto& entry : props_) {
     // One unreadable or unusable value costs that property only.
     try {
@@ -262,13 +262,13 @@ void TFormStorage::RestoreProperties(const RegistryKey& section) {
 
 void TFormStorage::SaveFormPlacement() {
   if (!restored_ || !form_) return;
-  const RegistryKey program = OpenProgramKey();
-  if (!program) throw Exception(L"Failed to create key " + IniFileName, "ERegistryException");
-  RegistryKey section;
+  const platform::RegistryKey program = OpenProgramKey();
+  if (!program) throw platform::Exception(L"Failed to create key " + IniFileName, "ERegistryException");
+  platform::RegistryKey section;
   auto write = [&](const std::wstring& name, const std::wstring& text) {
     if (!section) {
-      section = RegistryKey::Create(program.Handle(), IniSection, KEY_ALL_ACCESS);
-      if (!section) throw Exception(L"Failed to create key " + IniSection, "ERegistryException");
+      section = platform::RegistryKey::Create(program.Handle(), IniSection, KEY_ALL_ACCESS);
+      if (!section) throw platform::Exception(L"Failed to create key " + IniSection, "ERegistryException");
     }
     section.WriteText(name, text);
   };

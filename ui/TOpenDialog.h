@@ -40,7 +40,7 @@ class TOpenDialog : public TComponent {
  private:
   std::wstring initialDir_;
   // Loaded when the dialog first runs: the program starts without it.
-  SystemLibrary comdlg32_{L"comdlg32.dll"};
+  platform::SystemLibrary comdlg32_{L"comdlg32.dll"};
 };
 
 }  // namespace ui

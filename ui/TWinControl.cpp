@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "ui/AccessibleObject.h"
 #include "platform/Exception.h"
+#include "ui/AccessibleObject.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 #include "ui/TForm.h"

@@ -44,8 +44,8 @@ class TdfsBrowseDirectoryDlg : public TComponent {
  private:
   std::wstring selection_;
   // Loaded when the browser first runs: the program starts without them.
-  SystemLibrary shell32_{L"shell32.dll"};
-  SystemLibrary shlwapi_{L"shlwapi.dll"};
+  platform::SystemLibrary shell32_{L"shell32.dll"};
+  platform::SystemLibrary shlwapi_{L"shlwapi.dll"};
 };
 
 }  // namespace ui

@@ -11,7 +11,7 @@
 #include "app/FanletAbout.h"
 #include "app/FanletMain.h"
 #include "look/TFlatTitlebar.h"
-#include "platform/Exception.h"
+#include "ui/EInvalidOperation.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 

@@ -103,7 +103,7 @@ class FailingPaint : public ui::TForm {
   void Paint(HDC dc) override {
     ++paints;
     TForm::Paint(dc);
-    throw ui::Exception(L"The painting failed.");
+    throw platform::Exception(L"The painting failed.");
   }
 };
 
