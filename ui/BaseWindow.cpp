@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/Exception.h"
-#include "ui/TApplication.h"
+#include "ui/ErrorSink.h"
 
 namespace ui {
 
@@ -88,7 +88,7 @@ LRESULT BaseWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     BeforeMessage(msg, wp, lp);
     return HandleMessage(msg, wp, lp);
   } catch (...) {
-    if (Application) Application->HandleException();
+    ErrorSink::ReportCurrent();
     return 0;
   }
 }

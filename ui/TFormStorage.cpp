@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "platform/Exception.h"
 #include "platform/RegistryKey.h"
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -89,7 +90,7 @@ void TFormStorage::FormShow(TComponent& sender) {
     try {
       RestoreFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
   if (formOnShow_) formOnShow_(sender);
@@ -101,7 +102,7 @@ void TFormStorage::FormCloseQuery(TComponent& sender, bool& canClose) {
     try {
       SaveFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
 }
@@ -112,7 +113,7 @@ void TFormStorage::FormDestroy(TComponent& sender) {
     try {
       SaveFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
     savingOnDestroy_ = false;
   }
