@@ -28,6 +28,9 @@ class TdfsBrowseDirectoryDlg : public TComponent {
   bool FitStatusText = true;
   std::wstring StatusText;
 
+  // The control that shows the status line in the shell's classic browser.
+  static constexpr int kStatusLineId = 0x3743;
+
   const std::wstring& Selection() const { return selection_; }
   // Appends "\" to a non-empty text naming an existing folder that does not end in one;
   // with ShowSelectionInStatus the new selection also becomes the status text.
