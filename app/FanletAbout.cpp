@@ -2,6 +2,7 @@
 
 #include "app/FanletLayout.h"
 #include "core/MemoryFigure.h"
+#include "look/Palette.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 

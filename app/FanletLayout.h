@@ -1,6 +1,7 @@
 #pragma once
 // Layout helpers that both windows use: placing a component and the looks their buttons share.
 #include "look/TFlatButton.h"
+#include "look/Palette.h"
 #include "ui/TWinControl.h"
 
 namespace fanlet_layout {
@@ -17,9 +18,9 @@ T& Place(ui::TComponent& owner, const wchar_t* name, ui::TWinControl& parent, in
 
 // The text and glyph buttons: #EFE9E0 at rest and under the pointer, #D2D2C1 held down.
 inline void TextButtonColours(look::TFlatButton& b) {
-  b.SetColor(ui::clFanletButton);
-  b.ColorFocused = ui::clFanletButton;
-  b.ColorDown = ui::clFanletPressed;
+  b.SetColor(look::clFanletButton);
+  b.ColorFocused = look::clFanletButton;
+  b.ColorDown = look::clFanletPressed;
 }
 
 // A title strip's button: a white Marlett glyph on black, with the given shadow edge.

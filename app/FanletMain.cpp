@@ -3,6 +3,7 @@
 #include "app/FanletAbout.h"
 #include "app/FanletLayout.h"
 #include "engine/CopyRun.h"
+#include "look/Palette.h"
 #include "platform/FileSystem.h"
 #include "ui/BusyCursor.h"
 #include "ui/MessageDlg.h"

@@ -1,9 +1,10 @@
 #pragma once
-// The program body: makes the screen and application objects, names the application, builds
+// The program body: makes the screen and application objects, sends errors to the error box, names the application, builds
 // the main window, runs the loop and tears the windows down; returns the exit code. It reads no
 // command line and no environment.
 #include <windows.h>
 
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -15,6 +16,8 @@ int ProgramBody(TMainForm*& mainForm, void (*end)(UINT exitCode) = nullptr) {
   try {
     ui::TScreen screen;
     ui::TApplication application;
+    // An error that reaches a window of the program is shown in the default error box.
+    const ui::ErrorSink errors([&application] { application.HandleException(); });
     try {
       application.Initialize();
       application.SetTitle(L"QENFanlet");

@@ -2,6 +2,7 @@
 // Path rules of the copy run. Paths are used as typed: pieces are joined with one "\" and
 // nothing is trimmed or made absolute, except where the platform's own rules would send a
 // copy into a folder other than the one the listing delivered.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,10 @@
 #include <vector>
 
 namespace core {
+
+// The longest path the platform takes, in characters (its verbatim form included), without the
+// terminating NUL.
+constexpr std::size_t kLongestPath = 32767;
 
 // The part of a path behind its last "\", "/" or ":"; the whole path when it holds none.
 // ("/" counts because the platform takes it as a separator too: "C:/data/f.txt" names "f.txt".)

@@ -70,12 +70,13 @@ bool TemporaryFile::CanLink() {
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
     if (error) return false;
     // The second name goes as it closes; a process ended before that leaves a stale one. It is
-    // removed only when it is still this very entry.
+    // removed only when it is still this very entry. A trial name that cannot be removed (a
+    // read-only file's, say) would stay beside the copy: links are not taken to work then, and
+    // the copy is renamed into place instead.
     platform::FileInFolder second;
-    if (!second.Open(*folder_, name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE) &&
-        second.GetKind() == platform::FileInFolder::Kind::File)
-      second.SetDeleteOnClose(true);
-    return true;
+    if (second.Open(*folder_, name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return false;
+    if (second.GetKind() != platform::FileInFolder::Kind::File) return false;
+    return second.SetDeleteOnClose(true) == 0;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // whole factor, so that it stays sharp.
 // Clicked by the left mouse button, by Space while focused, or by its accelerator letter.
 #include "look/HotControl.h"
+#include "look/Palette.h"
 #include "ui/Scoped.h"
 
 namespace look {
@@ -14,7 +15,7 @@ class TFlatButton : public HotControl {
 
   ui::TColor ColorFocused = 0xE1EAEB;  // #EBEAE1
   ui::TColor ColorDown = 0xC5D6D9;     // #D9D6C5
-  ui::TColor ColorBorder = ui::clFanletBorder;
+  ui::TColor ColorBorder = look::clFanletBorder;
   ui::TColor ColorHighLight = ui::clWhite;
   ui::TColor ColorShadow = ui::clBlack;
 

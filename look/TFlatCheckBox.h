@@ -2,6 +2,7 @@
 // Flat check box: an 11 x 11 square at (1, 3) with a tick, toggled by the mouse or Space; at a
 // higher DPI the square, its frame and the tick's strokes are scaled.
 #include "look/HotControl.h"
+#include "look/Palette.h"
 
 namespace look {
 
@@ -12,7 +13,7 @@ class TFlatCheckBox : public HotControl {
   ui::TColor ColorFocused = ui::clWhite;
   ui::TColor ColorDown = 0xC5D6D9;  // #D9D6C5
   ui::TColor ColorCheck = ui::clBlack;
-  ui::TColor ColorBorder = ui::clFanletBorder;
+  ui::TColor ColorBorder = look::clFanletBorder;
 
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);

@@ -1,6 +1,7 @@
 #pragma once
 // Flat edit box: the system's EDIT control for the text, inside a 3-pixel frame drawn here
 // (scaled at a higher DPI, its outer ring as thick as a scaled line).
+#include "look/Palette.h"
 #include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
@@ -12,7 +13,7 @@ class TFlatEdit : public ui::TWinControl {
 
   ui::TColor ColorFlat = 0xE1EAEB;  // #EBEAE1 until ParentColor replaces it
   ui::TColor ColorFocused = ui::clWhite;
-  ui::TColor ColorBorder = ui::clFanletBorder;
+  ui::TColor ColorBorder = look::clFanletBorder;
 
   std::wstring Text() const;
   void SetText(const std::wstring& text);

@@ -1,7 +1,6 @@
 #include "look/TFlatHintWindow.h"
 
 #include "core/WordWrap.h"
-#include "look/TFlatHint.h"
 #include "ui/Scoped.h"
 
 namespace look {
@@ -12,20 +11,8 @@ TFlatHintWindow::TFlatHintWindow(TComponent* owner, std::wstring name) : THintWi
   GetFont().color = clWindowText;
 }
 
-void TFlatHintWindow::TakeSettings() {
-  const TFlatHint* hint = TFlatHint::MainWindowHint();
-  if (!hint) return;
-  ColorBackground = hint->ColorBackground;
-  ColorBorder = hint->ColorBorder;
-  ColorArrowBackground = hint->ColorArrowBackground;
-  ColorArrow = hint->ColorArrow;
-  MaxHintWidth = hint->MaxHintWidth;
-  GetFont() = hint->Font;
-  GetFont().SetDpi(Dpi());
-}
-
 SIZE TFlatHintWindow::CalcHintSize(const std::wstring& hint) {
-  TakeSettings();
+  if (TakeSettings) TakeSettings(*this);
   UniqueMemDc dc(::CreateCompatibleDC(nullptr));
   ScopedSelect font(dc.get(), GetFont().Handle());
   const auto measure = [&](std::wstring_view s) {

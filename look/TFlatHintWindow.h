@@ -2,6 +2,7 @@
 // The flat hint window: a one-pixel frame, a strip in the arrow colour down the side toward the
 // pointer with an arrow pointing at it, and the wrapped text on a plain background. It stands
 // beside the pointer on the side toward the middle of the screen.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class TFlatHintWindow : public ui::THintWindow {
   ui::TColor ColorArrowBackground = 5493503;  // #FFD253
   ui::TColor ColorArrow = ui::clBlack;
   int MaxHintWidth = 200;
+  // Asked at each hint to set the settings above and the font; the hint component installs it.
+  std::function<void(TFlatHintWindow&)> TakeSettings;
 
   SIZE CalcHintSize(const std::wstring& hint) override;
   POINT HintPosition(POINT cursor, SIZE size) override;
@@ -31,8 +34,6 @@ class TFlatHintWindow : public ui::THintWindow {
   int LineHeight() const { return lineHeight_; }
 
  private:
-  void TakeSettings();
-
   std::vector<std::wstring> lines_;
   int lineHeight_ = 0;
   core::ScreenQuarter quarter_ = core::ScreenQuarter::TopLeft;

@@ -1,6 +1,6 @@
 #include "look/TFlatTitlebar.h"
 
-#include "ui/Exception.h"
+#include "ui/EInvalidOperation.h"
 #include "ui/Scoped.h"
 #include "ui/TForm.h"
 

@@ -2,6 +2,7 @@
 // The black title strip across the top of a borderless window: the caption centred in the
 // active or inactive colour as its window's activation changes, and the window moved by
 // dragging the strip with the left mouse button.
+#include "look/Palette.h"
 #include "ui/TWinControl.h"
 
 namespace look {
@@ -46,7 +47,7 @@ class TFlatTitlebar : public ui::TWinControl {
 
   ui::TColor titlebarColor_ = ui::clBlack;
   ui::TColor activeTextColor_ = ui::clWhite;
-  ui::TColor inactiveTextColor_ = ui::clFanletInactive;
+  ui::TColor inactiveTextColor_ = look::clFanletInactive;
   bool active_ = false;
   bool dragging_ = false;
   POINT pressPoint_{0, 0};  // client coordinates of the last press on the strip

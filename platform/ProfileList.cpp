@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/Paths.h"
 #include "core/ProfileKeys.h"
 #include "platform/Unique.h"
 
@@ -9,16 +10,8 @@ namespace platform {
 
 namespace {
 
-struct KeyCloser {
-  static HKEY Invalid() { return nullptr; }
-  static void Close(HKEY key) { ::RegCloseKey(key); }
-};
-using UniqueKey = Unique<HKEY, KeyCloser>;
-
 constexpr wchar_t kListPath[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 constexpr wchar_t kValue[] = L"ProfileImagePath";
-// No path is longer, even in its verbatim form.
-constexpr DWORD kLongestPath = 32767;
 
 std::wstring TypeName(DWORD type) {
   switch (type) {
@@ -50,7 +43,7 @@ void ReadFolder(HKEY account, ProfileEntry& entry) {
       entry.problem = L"its ProfileImagePath is " + TypeName(type) + L", not a text (REG_SZ or REG_EXPAND_SZ)";
       return;
     }
-    if (bytes / sizeof(wchar_t) > kLongestPath + 1) {
+    if (bytes / sizeof(wchar_t) > core::kLongestPath + 1) {
       entry.problem = L"its ProfileImagePath is longer than a path can be (" + std::to_wstring(bytes / sizeof(wchar_t)) +
                       L" characters)";
       return;
@@ -71,7 +64,7 @@ void ReadFolder(HKEY account, ProfileEntry& entry) {
         entry.problem = L"its ProfileImagePath cannot be expanded (error " + std::to_wstring(::GetLastError()) + L")";
         return;
       }
-      if (need > kLongestPath + 1) {
+      if (need > core::kLongestPath + 1) {
         entry.problem = L"its ProfileImagePath, expanded, is longer than a path can be (" + std::to_wstring(need - 1) +
                         L" characters)";
         return;

@@ -48,6 +48,11 @@ struct NullableCloser {
   static void Close(HANDLE h) { ::CloseHandle(h); }
 };
 
+struct KeyCloser {
+  static HKEY Invalid() { return nullptr; }
+  static void Close(HKEY key) { ::RegCloseKey(key); }
+};
+
 struct ViewCloser {
   static const void* Invalid() { return nullptr; }
   static void Close(const void* view) { ::UnmapViewOfFile(view); }
@@ -58,5 +63,6 @@ using UniqueFind = Unique<HANDLE, FindCloser>;
 using UniqueProcess = Unique<HANDLE, NullableCloser>;
 using UniqueMapping = Unique<HANDLE, NullableCloser>;
 using UniqueView = Unique<const void*, ViewCloser>;
+using UniqueKey = Unique<HKEY, KeyCloser>;
 
 }  // namespace platform

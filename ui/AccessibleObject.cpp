@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TLabel.h"
 #include "ui/TWinControl.h"
 
@@ -40,7 +40,7 @@ void Clear(VARIANT* v) { v->vt = VT_EMPTY; }
 // Texts go to the client as BSTRs, from oleaut32, which is loaded when a client first asks.
 HRESULT ReturnText(const std::wstring& text, BSTR* out) {
   try {
-    SystemLibrary oleaut32(L"oleaut32.dll");
+    platform::SystemLibrary oleaut32(L"oleaut32.dll");
     *out = oleaut32.Function<decltype(::SysAllocStringLen)>("SysAllocStringLen")(text.data(),
                                                                                   static_cast<UINT>(text.size()));
   } catch (...) {
@@ -99,7 +99,7 @@ bool AccessibleObject::HandleMessage(TWinControl& control, UINT msg, WPARAM wp, 
   }
   if (msg != WM_GETOBJECT || static_cast<LONG>(static_cast<DWORD>(lp)) != OBJID_CLIENT) return false;
   try {
-    SystemLibrary oleacc(L"oleacc.dll");
+    platform::SystemLibrary oleacc(L"oleacc.dll");
     auto* lresultFromObject = oleacc.Function<decltype(::LresultFromObject)>("LresultFromObject");
     auto* object = new AccessibleObject(control);
     result = lresultFromObject(__uuidof(IAccessible), wp, static_cast<IAccessible*>(object));
@@ -203,7 +203,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accParent(IDispatch** parent) {
   }
   // A window of its own: its parent is the system's object of the window.
   try {
-    SystemLibrary oleacc(L"oleacc.dll");
+    platform::SystemLibrary oleacc(L"oleacc.dll");
     auto* fromWindow = oleacc.Function<decltype(::AccessibleObjectFromWindow)>("AccessibleObjectFromWindow");
     void** out = reinterpret_cast<void**>(parent);
     if (SUCCEEDED(fromWindow(wnd_, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch, out))) return S_OK;

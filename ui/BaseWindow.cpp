@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "ui/Exception.h"
-#include "ui/TApplication.h"
+#include "platform/Exception.h"
+#include "ui/ErrorSink.h"
 
 namespace ui {
 
@@ -51,17 +51,17 @@ HWND BaseWindow::CreateOwn(const WindowClass& cls, const CreateParams& params, c
   ::CreateWindowExW(params.exStyle, cls.name, text, params.style, bounds.left, bounds.top, bounds.right - bounds.left,
                     bounds.bottom - bounds.top, params.parent, nullptr, ::GetModuleHandleW(nullptr), this);
   // Attached at WM_NCCREATE; a window that refused its creation is gone again.
-  if (!wnd_) throw Exception(L"Error creating window");
+  if (!wnd_) throw platform::Exception(L"Error creating window");
   return wnd_.get();
 }
 
 HWND BaseWindow::CreateWrapped(const CreateParams& params, const wchar_t* text, RECT bounds) {
   HWND wnd = ::CreateWindowExW(params.exStyle, params.className, text, params.style, bounds.left, bounds.top, 0, 0,
                                params.parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  if (!wnd) throw Exception(L"Error creating window");
+  if (!wnd) throw platform::Exception(L"Error creating window");
   if (!::SetWindowSubclass(wnd, &SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
     ::DestroyWindow(wnd);
-    throw Exception(L"Error creating window");
+    throw platform::Exception(L"Error creating window");
   }
   wnd_.reset(wnd);
   wrapped_ = true;
@@ -88,7 +88,7 @@ LRESULT BaseWindow::Dispatch(UINT msg, WPARAM wp, LPARAM lp) {
     BeforeMessage(msg, wp, lp);
     return HandleMessage(msg, wp, lp);
   } catch (...) {
-    if (Application) Application->HandleException();
+    ErrorSink::ReportCurrent();
     return 0;
   }
 }

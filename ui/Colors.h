@@ -16,13 +16,6 @@ constexpr TColor clBtnFace = static_cast<TColor>(0x80000000u | COLOR_BTNFACE);
 constexpr TColor clWindowText = static_cast<TColor>(0x80000000u | COLOR_WINDOWTEXT);
 constexpr TColor clWindow = static_cast<TColor>(0x80000000u | COLOR_WINDOW);
 
-// The program's palette.
-constexpr TColor clFanletWindow = 13162455;     // #D7D7C8
-constexpr TColor clFanletButton = 14739951;     // #EFE9E0
-constexpr TColor clFanletPressed = 12702418;    // #D2D2C1
-constexpr TColor clFanletInactive = 8559266;    // #A29A82
-constexpr TColor clFanletBorder = 8623776;      // #A09683
-
 inline COLORREF ColorToRGB(TColor c) {
   if (c < 0) return ::GetSysColor(static_cast<int>(c & 0xFF));
   return static_cast<COLORREF>(c);

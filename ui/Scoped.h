@@ -16,7 +16,6 @@ struct NullCloser {
   static Handle Invalid() { return nullptr; }
   static void Close(Handle h) { CloseFunction(h); }
 };
-using KeyCloser = NullCloser<HKEY, &::RegCloseKey>;
 using MemDcCloser = NullCloser<HDC, &::DeleteDC>;
 using CursorCloser = NullCloser<HCURSOR, &::DestroyCursor>;
 using IconCloser = NullCloser<HICON, &::DestroyIcon>;
@@ -32,7 +31,6 @@ using UniqueBitmap = Unique<HBITMAP, GdiCloserOf<HBITMAP>>;
 using UniqueMemDc = Unique<HDC, MemDcCloser>;
 using platform::UniqueFile;
 using platform::UniqueFind;
-using UniqueKey = Unique<HKEY, KeyCloser>;
 using UniqueCursor = Unique<HCURSOR, CursorCloser>;
 using UniqueIcon = Unique<HICON, IconCloser>;
 using UniqueWindow = Unique<HWND, WindowCloser>;

@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "core/Text.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/HintTracker.h"
 #include "ui/TForm.h"
 #include "ui/TScreen.h"
@@ -47,12 +47,12 @@ class TApplication::Window : public BaseWindow {
   TApplication& app_;
 };
 
-TApplication::TApplication(Services services)
+TApplication::TApplication(platform::Services services)
     : TComponent(nullptr, L"Application"),
       services_(std::move(services)),
       window_(std::make_unique<Window>(*this)),
       hints_(std::make_unique<HintTracker>()) {
-  if (Application) throw Exception(L"A second application object");
+  if (Application) throw platform::Exception(L"A second application object");
   title_ = ModuleBaseName();
   window_->Create(title_);
   Application = this;
@@ -230,7 +230,7 @@ void TApplication::ShowException(const std::wstring& message) {
 }
 
 void TApplication::ShowStartupError() {
-  const ErrorInfo info = DescribeCurrentException();
+  const platform::ErrorInfo info = platform::DescribeCurrentException();
   wchar_t module[MAX_PATH] = {};
   ::GetModuleFileNameW(nullptr, module, MAX_PATH);
   std::wstring name(module);
@@ -243,7 +243,7 @@ void TApplication::ShowStartupError() {
   ::MessageBoxW(nullptr, text.c_str(), L"Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
 }
 
-void TApplication::HandleException() { ShowException(DescribeCurrentException().message); }
+void TApplication::HandleException() { ShowException(platform::DescribeCurrentException().message); }
 
 int TApplication::Finish() {
   ::ShowOwnedPopups(Handle(), FALSE);

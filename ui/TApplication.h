@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "ui/Services.h"
+#include "platform/Services.h"
 #include "ui/TComponent.h"
 #include "ui/THintWindow.h"
 #include "ui/ThreadTimer.h"
@@ -24,12 +24,12 @@ class TimerSource;
 // `Application` for as long as it lives.
 class TApplication : public TComponent {
  public:
-  explicit TApplication(Services services = Services::System());
+  explicit TApplication(platform::Services services = platform::Services::System());
   ~TApplication() override;
 
   // What the program asks of the system beyond its windows (sounds, the shell, memory).
-  const Services& GetServices() const { return services_; }
-  void SetServices(Services services) { services_ = std::move(services); }
+  const platform::Services& GetServices() const { return services_; }
+  void SetServices(platform::Services services) { services_ = std::move(services); }
 
   // Initialises COM for this thread; Finish releases it.
   void Initialize();
@@ -127,7 +127,7 @@ class TApplication : public TComponent {
   bool FilterKey(MSG& msg);
   void HintMouseMessage(const MSG& msg);
 
-  Services services_;
+  platform::Services services_;
   std::unique_ptr<Window> window_;
   std::wstring title_;
   TForm* mainForm_ = nullptr;

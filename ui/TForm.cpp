@@ -2,6 +2,7 @@
 
 #include "core/DpiScale.h"
 #include "ui/Dpi.h"
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TaskWindowsDisabler.h"
 
@@ -277,7 +278,7 @@ void TForm::BeforeDestruction() {
     try {
       OnDestroy(*this);
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
   if (Application->MainForm() == this) Application->MainFormDestroyed();

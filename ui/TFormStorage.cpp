@@ -6,8 +6,9 @@
 
 #include "core/ReachableStrip.h"
 #include "core/Text.h"
-#include "ui/Exception.h"
-#include "ui/RegistryKey.h"
+#include "platform/Exception.h"
+#include "platform/RegistryKey.h"
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -15,13 +16,13 @@ namespace ui {
 
 namespace {
 
-std::optional<std::wstring> ReadText(const RegistryKey& section, const std::wstring& name) {
+std::optional<std::wstring> ReadText(const platform::RegistryKey& section, const std::wstring& name) {
   // A missing key reads like a key without values.
   if (!section) return std::nullopt;
   return section.ReadText(name);
 }
 
-int ReadInteger(const RegistryKey& section, const std::wstring& name, int def) {
+int ReadInteger(const platform::RegistryKey& section, const std::wstring& name, int def) {
   const auto text = ReadText(section, name);
   return text ? core::StrToIntDef(*text, def) : def;
 }
@@ -31,7 +32,7 @@ std::wstring CurrentScreenTag() {
 }
 
 // A position text: the one saved at this screen size, else the one saved last at any size.
-std::wstring ReadPositionText(const RegistryKey& section, const std::wstring& name) {
+std::wstring ReadPositionText(const platform::RegistryKey& section, const std::wstring& name) {
   auto text = ReadText(section, name + CurrentScreenTag());
   if (!text || text->empty()) text = ReadText(section, name);
   return text.value_or(std::wstring());
@@ -89,7 +90,7 @@ void TFormStorage::FormShow(TComponent& sender) {
     try {
       RestoreFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
   if (formOnShow_) formOnShow_(sender);
@@ -101,7 +102,7 @@ void TFormStorage::FormCloseQuery(TComponent& sender, bool& canClose) {
     try {
       SaveFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
 }
@@ -112,27 +113,27 @@ void TFormStorage::FormDestroy(TComponent& sender) {
     try {
       SaveFormPlacement();
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
     savingOnDestroy_ = false;
   }
   if (formOnDestroy_) formOnDestroy_(sender);
 }
 
-RegistryKey TFormStorage::OpenProgramKey() const {
+platform::RegistryKey TFormStorage::OpenProgramKey() const {
   // Never the root itself: without a key of its own the store has nowhere to read or write.
   if (IniFileName.empty()) return {};
-  return RegistryKey::Create(RegistryRoot, IniFileName, KEY_ALL_ACCESS);
+  return platform::RegistryKey::Create(RegistryRoot, IniFileName, KEY_ALL_ACCESS);
 }
 
 void TFormStorage::RestoreFormPlacement() {
   if (!form_) return;
   saved_ = false;
   {
-    const RegistryKey program = OpenProgramKey();
+    const platform::RegistryKey program = OpenProgramKey();
     // Without the program's key nothing is read: the designed values stay.
-    const RegistryKey section =
-        program ? RegistryKey::Open(program.Handle(), IniSection, KEY_READ) : RegistryKey();
+    const platform::RegistryKey section =
+        program ? platform::RegistryKey::Open(program.Handle(), IniSection, KEY_READ) : platform::RegistryKey();
     if (ReadInteger(section, L"FormVersion", 0) >= Version) {
       RestorePlacement(section);
       restored_ = true;
@@ -150,7 +151,7 @@ void TFormStorage::RestoreFormPlacement() {
   ::SetWindowPlacement(wnd, &wp);
 }
 
-void TFormStorage::RestorePlacement(const RegistryKey& section) {
+void TFormStorage::RestorePlacement(const platform::RegistryKey& section) {
   HWND wnd = form_->HandleNeeded();
   WINDOWPLACEMENT wp{};
   wp.length = sizeof(wp);
@@ -238,7 +239,7 @@ void TFormStorage::KeepStripReachable(RECT& normal) const {
   normal.bottom = clamp(normal.top + height);
 }
 
-void TFormStorage::RestoreProperties(const RegistryKey& section) {
+void TFormStorage::RestoreProperties(const platform::RegistryKey& section) {
   for (const auto& entry : props_) {
     // One unreadable or unusable value costs that property only.
     try {
@@ -262,13 +263,13 @@ void TFormStorage::RestoreProperties(const RegistryKey& section) {
 
 void TFormStorage::SaveFormPlacement() {
   if (!restored_ || !form_) return;
-  const RegistryKey program = OpenProgramKey();
-  if (!program) throw Exception(L"Failed to create key " + IniFileName, "ERegistryException");
-  RegistryKey section;
+  const platform::RegistryKey program = OpenProgramKey();
+  if (!program) throw platform::Exception(L"Failed to create key " + IniFileName, "ERegistryException");
+  platform::RegistryKey section;
   auto write = [&](const std::wstring& name, const std::wstring& text) {
     if (!section) {
-      section = RegistryKey::Create(program.Handle(), IniSection, KEY_ALL_ACCESS);
-      if (!section) throw Exception(L"Failed to create key " + IniSection, "ERegistryException");
+      section = platform::RegistryKey::Create(program.Handle(), IniSection, KEY_ALL_ACCESS);
+      if (!section) throw platform::Exception(L"Failed to create key " + IniSection, "ERegistryException");
     }
     section.WriteText(name, text);
   };

@@ -12,9 +12,11 @@
 #include "core/SettingsText.h"
 #include "ui/TForm.h"
 
-namespace ui {
-
+namespace platform {
 class RegistryKey;
+}
+
+namespace ui {
 
 enum TPlacementOption : unsigned {
   fpState = 1u << 0,     // show state (normal, minimised, maximised)
@@ -55,10 +57,10 @@ class TFormStorage : public TComponent {
   void FormDestroy(TComponent& sender);
   void Unhook();
 
-  void RestorePlacement(const RegistryKey& section);
-  void RestoreProperties(const RegistryKey& section);
+  void RestorePlacement(const platform::RegistryKey& section);
+  void RestoreProperties(const platform::RegistryKey& section);
   void KeepStripReachable(RECT& normal) const;
-  RegistryKey OpenProgramKey() const;
+  platform::RegistryKey OpenProgramKey() const;
 
   TForm* form_ = nullptr;
   bool hooked_ = false;

@@ -3,6 +3,10 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/Paths.h"
 #include "ui/TApplication.h"
 #include "ui/TForm.h"
 #include "ui/TaskWindowsDisabler.h"
@@ -74,8 +78,9 @@ bool TOpenDialog::Execute() {
   filter.push_back(L'\0');
   filter.push_back(L'\0');
 
-  wchar_t buffer[MAX_PATH] = {};
-  FileName.copy(buffer, MAX_PATH - 1);
+  // Room for the longest path there is, in and out.
+  std::vector<wchar_t> buffer(core::kLongestPath + 1, L'\0');
+  FileName.copy(buffer.data(), std::min(FileName.size(), core::kLongestPath));
 
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof(ofn);
@@ -83,8 +88,8 @@ bool TOpenDialog::Execute() {
   ofn.hInstance = ::GetModuleHandleW(nullptr);
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = static_cast<DWORD>(FilterIndex);
-  ofn.lpstrFile = buffer;
-  ofn.nMaxFile = MAX_PATH;
+  ofn.lpstrFile = buffer.data();
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = initialDir_.c_str();
   ofn.lpstrTitle = Title.empty() ? nullptr : Title.c_str();
   ofn.Flags = DialogFlags();
@@ -99,7 +104,7 @@ bool TOpenDialog::Execute() {
   }
 
   if (!ok) return false;
-  FileName = buffer;
+  FileName = buffer.data();
   FilterIndex = static_cast<int>(ofn.nFilterIndex);
   return true;
 }

@@ -3,7 +3,7 @@
 // moved to the middle of the monitor that holds the main window, a third from the top.
 #include <string>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {
@@ -40,7 +40,7 @@ class TOpenDialog : public TComponent {
  private:
   std::wstring initialDir_;
   // Loaded when the dialog first runs: the program starts without it.
-  SystemLibrary comdlg32_{L"comdlg32.dll"};
+  platform::SystemLibrary comdlg32_{L"comdlg32.dll"};
 };
 
 }  // namespace ui

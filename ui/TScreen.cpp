@@ -1,6 +1,6 @@
 #include "ui/TScreen.h"
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 #include "ui/TForm.h"
 #include "ui/TWinControl.h"
 
@@ -9,7 +9,7 @@ namespace ui {
 TScreen* Screen = nullptr;
 
 TScreen::TScreen() {
-  if (Screen) throw Exception(L"A second screen object");
+  if (Screen) throw platform::Exception(L"A second screen object");
   const struct {
     TCursor id;
     const wchar_t* system;

@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "ui/AccessibleObject.h"
-#include "ui/Exception.h"
+#include "ui/ErrorSink.h"
 #include "ui/Scoped.h"
-#include "ui/TApplication.h"
 #include "ui/TForm.h"
 #include "ui/TScreen.h"
 
@@ -383,7 +382,7 @@ void TWinControl::BeforeMessage(UINT msg, WPARAM wp, LPARAM lp) {
     try {
       o->notify(msg, wp, lp);
     } catch (...) {
-      Application->HandleException();
+      ErrorSink::ReportCurrent();
     }
   }
 }

@@ -4,6 +4,9 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <vector>
+
+#include "core/Paths.h"
 #include "ui/Scoped.h"
 #include "ui/TWinControl.h"
 
@@ -26,7 +29,7 @@ std::wstring LocalSelection(std::wstring path) {
 // The shell's calls that the browser needs, loaded when it first runs.
 struct ShellCalls {
   decltype(::SHBrowseForFolderW)* browseForFolder;
-  decltype(::SHGetPathFromIDListW)* pathFromIdList;
+  decltype(::SHGetPathFromIDListEx)* pathFromIdList;
   decltype(::SHGetDesktopFolder)* desktopFolder;
   decltype(::SHGetSpecialFolderLocation)* specialFolderLocation;
   decltype(::PathCompactPathW)* compactPath;
@@ -36,6 +39,13 @@ struct BrowseContext {
   TdfsBrowseDirectoryDlg* dlg;
   const ShellCalls* shell;
 };
+
+// The folder's path, however long; empty for an item that is no folder of the file system.
+std::wstring PathOf(const ShellCalls& shell, PCIDLIST_ABSOLUTE item) {
+  std::vector<wchar_t> path(core::kLongestPath + 1, L'\0');
+  if (!shell.pathFromIdList(item, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) return {};
+  return path.data();
+}
 
 void SetStatus(HWND wnd, const std::wstring& text) {
   ::SendMessageW(wnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -109,12 +119,12 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
     }
     case BFFM_SELCHANGED:
       if (dlg->ShowSelectionInStatus) {
-        wchar_t path[MAX_PATH] = {};
-        if (!shell.pathFromIdList(reinterpret_cast<PCIDLIST_ABSOLUTE>(lp), path)) path[0] = 0;
-        std::wstring text = path;
+        std::wstring text = PathOf(shell, reinterpret_cast<PCIDLIST_ABSOLUTE>(lp));
         // The status line of the classic dialog; the new style may have none.
-        HWND status = ::GetDlgItem(wnd, 0x3743);
+        HWND status = ::GetDlgItem(wnd, TdfsBrowseDirectoryDlg::kStatusLineId);
         if (dlg->FitStatusText && status && !text.empty()) {
+          // The shortening works within MAX_PATH characters: a longer path first loses its middle.
+          if (text.size() >= MAX_PATH) text = text.substr(0, 3) + L"..." + text.substr(text.size() - (MAX_PATH - 7));
           RECT r;
           ::GetClientRect(status, &r);
           ScopedGetDc dc(status);
@@ -139,7 +149,7 @@ static int CALLBACK BrowseCallback(HWND wnd, UINT msg, LPARAM lp, LPARAM data) {
 bool TdfsBrowseDirectoryDlg::Execute() {
   const ShellCalls shell{
       shell32_.Function<decltype(::SHBrowseForFolderW)>("SHBrowseForFolderW"),
-      shell32_.Function<decltype(::SHGetPathFromIDListW)>("SHGetPathFromIDListW"),
+      shell32_.Function<decltype(::SHGetPathFromIDListEx)>("SHGetPathFromIDListEx"),
       shell32_.Function<decltype(::SHGetDesktopFolder)>("SHGetDesktopFolder"),
       shell32_.Function<decltype(::SHGetSpecialFolderLocation)>("SHGetSpecialFolderLocation"),
       shlwapi_.Function<decltype(::PathCompactPathW)>("PathCompactPathW"),
@@ -163,14 +173,10 @@ bool TdfsBrowseDirectoryDlg::Execute() {
   const UINT oldMode = ::SetErrorMode(SEM_FAILCRITICALERRORS);
   const UniquePidl chosen(shell.browseForFolder(&bi));
   ::SetErrorMode(oldMode);
-  if (!chosen) {
-    selection_.clear();
-    return false;
-  }
-  wchar_t path[MAX_PATH] = {};
-  if (!shell.pathFromIdList(chosen.get(), path)) path[0] = 0;
-  selection_ = path;
-  return true;
+  // An item without a path in the file system (none can be chosen with bfDirectoriesOnly) gives
+  // nothing to use: taken as no choice.
+  selection_ = chosen ? PathOf(shell, chosen.get()) : std::wstring();
+  return !selection_.empty();
 }
 
 }  // namespace ui

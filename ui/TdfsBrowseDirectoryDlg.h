@@ -3,7 +3,7 @@
 // with a title, a caption, a status line that follows the selection, and a preselected folder.
 #include <string>
 
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 #include "ui/TComponent.h"
 
 namespace ui {
@@ -28,6 +28,9 @@ class TdfsBrowseDirectoryDlg : public TComponent {
   bool FitStatusText = true;
   std::wstring StatusText;
 
+  // The control that shows the status line in the shell's classic browser.
+  static constexpr int kStatusLineId = 0x3743;
+
   const std::wstring& Selection() const { return selection_; }
   // Appends "\" to a non-empty text naming an existing folder that does not end in one;
   // with ShowSelectionInStatus the new selection also becomes the status text.
@@ -44,8 +47,8 @@ class TdfsBrowseDirectoryDlg : public TComponent {
  private:
   std::wstring selection_;
   // Loaded when the browser first runs: the program starts without them.
-  SystemLibrary shell32_{L"shell32.dll"};
-  SystemLibrary shlwapi_{L"shlwapi.dll"};
+  platform::SystemLibrary shell32_{L"shell32.dll"};
+  platform::SystemLibrary shlwapi_{L"shlwapi.dll"};
 };
 
 }  // namespace ui

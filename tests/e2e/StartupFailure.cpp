@@ -4,7 +4,7 @@
 
 #include "app/FanletMain.h"
 #include "app/ProgramBody.h"
-#include "ui/Exception.h"
+#include "ui/EInvalidOperation.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "app/FanletAbout.h"
 #include "app/FanletMain.h"
+#include "look/Palette.h"
 #include "TestSupport.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
@@ -367,7 +368,7 @@ TEST_F(AboutWindow, PictureIsDrawnTransparentlyAndTheFigureStaysRightAligned) {
     EXPECT_EQ(about.Image1->Width(), 48);
     EXPECT_EQ(about.Image1->Height(), 48);
     const Pixels p = Pixels::OfControl(about.Handle());
-    const COLORREF window = ui::ColorToRGB(ui::clFanletWindow);
+    const COLORREF window = ui::ColorToRGB(look::clFanletWindow);
     int magenta = 0, window_coloured = 0;
     for (int y = 32; y < 80; ++y)
       for (int x = 8; x < 56; ++x) {

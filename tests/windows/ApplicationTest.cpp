@@ -9,7 +9,7 @@
 
 #include "TestSupport.h"
 #include "app/FanletMain.h"
-#include "ui/Exception.h"
+#include "ui/EInvalidOperation.h"
 #include "ui/TApplication.h"
 
 using namespace testing_support;

@@ -99,7 +99,7 @@ class BrowseDialogs : public ::testing::Test {
 // --- The folder browser -----------------------------------------------------------------------
 
 constexpr int kTitleId = 0x3742;   // the text above the tree
-constexpr int kStatusId = 0x3743;  // the status line
+constexpr int kStatusId = ui::TdfsBrowseDirectoryDlg::kStatusLineId;
 
 std::wstring TreeItemText(HWND tree, HTREEITEM item) {
   wchar_t text[MAX_PATH] = {};

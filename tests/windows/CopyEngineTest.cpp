@@ -493,6 +493,8 @@ TEST_F(CopyEngine, ACopyCarriesTheAttributesTheLastWriteTimeAndTheStreams) {
       EXPECT_EQ(data.dwFileAttributes & 0xFF, attributes);
       EXPECT_EQ(data.ftLastWriteTime.dwLowDateTime, when.dwLowDateTime);
       EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, when.dwHighDateTime);
+      // A read-only copy leaves no second name behind, neither its temporary one nor a trial one.
+      EXPECT_EQ(Entries(start + L"\\" + name), std::vector<std::wstring>{kFile}) << name;
     }
   }
   // A stream that cannot be written fails the copy, and leaves nothing behind.

@@ -9,7 +9,8 @@
 
 #include "TestSupport.h"
 #include "app/FanletMain.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
+#include "ui/EInvalidOperation.h"
 #include "ui/TApplication.h"
 
 using namespace testing_support;
@@ -59,10 +60,10 @@ struct ThrownError {
 
 TEST_F(ErrorBox, AnErrorInAClickHandlerIsShownInTheDefaultBoxAndTheLoopGoesOn) {
   const ThrownError errors[] = {
-      {"ends in a letter", [] { throw ui::Exception(L"Cannot open the folder"); }, L"Cannot open the folder."},
-      {"ends in a full stop", [] { throw ui::Exception(L"Stopped."); }, L"Stopped."},
-      {"ends in a closing parenthesis", [] { throw ui::Exception(L"Failed (code 5)"); }, L"Failed (code 5)"},
-      {"ends in a question mark", [] { throw ui::Exception(L"Why?"); }, L"Why?."},
+      {"ends in a letter", [] { throw platform::Exception(L"Cannot open the folder"); }, L"Cannot open the folder."},
+      {"ends in a full stop", [] { throw platform::Exception(L"Stopped."); }, L"Stopped."},
+      {"ends in a closing parenthesis", [] { throw platform::Exception(L"Failed (code 5)"); }, L"Failed (code 5)"},
+      {"ends in a question mark", [] { throw platform::Exception(L"Why?"); }, L"Why?."},
       {"a standard library error", [] { throw std::runtime_error("disk full"); }, L"disk full."},
   };
   // The click reaches the handler through the window procedure (mouse) or the loop's key filter (Alt+R).
@@ -97,7 +98,7 @@ TEST_F(ErrorBox, AnErrorInAClickHandlerIsShownInTheDefaultBoxAndTheLoopGoesOn) {
 
 TEST_F(ErrorBox, AnErrorInOnDestroyIsShownAndTheTeardownGoesOn) {
   HWND formWindow = form->Handle();
-  form->OnDestroy = [](ui::TComponent&) { throw ui::Exception(L"Settings could not be written"); };
+  form->OnDestroy = [](ui::TComponent&) { throw platform::Exception(L"Settings could not be written"); };
   const MessageBoxInfo box = ErrorBoxOf([&] {
     ui::TComponent::Free(form);
     form = nullptr;

@@ -7,6 +7,7 @@
 
 #include "app/FanletMain.h"
 #include "core/HintGeometry.h"
+#include "look/Palette.h"
 #include "look/TFlatHintWindow.h"
 #include "TestSupport.h"
 #include "ui/TApplication.h"
@@ -317,7 +318,7 @@ TEST_F(FlatHints, SettingsOfTheMainWindowsHintComponentServeEveryWindowAndOutliv
   // A second window with a hint component of its own, set differently.
   second = &ui::TComponent::Create<ui::TForm>(*ui::Application, L"second");
   second->SetBounds(100, 100, 200, 100);
-  second->SetColor(ui::clFanletWindow);
+  second->SetColor(look::clFanletWindow);
   auto& hint = ui::TComponent::Create<look::TFlatHint>(*second, L"FlatHint1");
   hint.ColorArrowBackground = RGB(0, 0, 200);
   hint.MaxHintWidth = 400;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "app/FanletMain.h"
+#include "look/Palette.h"
 #include "TestSupport.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
@@ -53,16 +54,16 @@ class FlatLook : public ::testing::Test {
     if (!extras) {
       extras = &ui::TComponent::Create<ui::TForm>(*ui::Application, L"extras");
       extras->SetBounds(20, 20, 200, 150);
-      extras->SetColor(ui::clFanletWindow);
+      extras->SetColor(look::clFanletWindow);
       extras->Show();
       form->Show();  // the main window stays the active one
     }
     auto& b = ui::TComponent::Create<look::TFlatButton>(*extras, name);
     b.SetParent(extras);
     b.SetBounds(left, top, w, h);
-    b.SetColor(ui::clFanletButton);
-    b.ColorFocused = ui::clFanletButton;
-    b.ColorDown = ui::clFanletPressed;
+    b.SetColor(look::clFanletButton);
+    b.ColorFocused = look::clFanletButton;
+    b.ColorDown = look::clFanletPressed;
     return b;
   }
   TfrmFanletMain* form = nullptr;

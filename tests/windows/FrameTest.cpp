@@ -10,8 +10,9 @@
 #include "TestSupport.h"
 #include "app/FanletAbout.h"
 #include "app/FanletMain.h"
+#include "look/Palette.h"
 #include "look/TFlatTitlebar.h"
-#include "ui/Exception.h"
+#include "ui/EInvalidOperation.h"
 #include "ui/Scoped.h"
 #include "ui/TApplication.h"
 
@@ -519,7 +520,7 @@ class BareStrip : public ::testing::Test {
   void SetUp() override {
     form = &ui::TComponent::Create<ui::TForm>(*ui::Application, L"frmBare");
     form->SetBounds(100, 100, 362, 60);
-    form->SetColor(ui::clFanletWindow);
+    form->SetColor(look::clFanletWindow);
     strip = &ui::TComponent::Create<TFlatTitlebar>(*form, L"FlatTitlebar1");
     strip->SetParent(form);
     strip->SetBounds(0, 0, 362, 19);
@@ -706,7 +707,7 @@ TEST_F(BareStrip, RefusesAParentThatIsNotAForm) {
   EXPECT_EQ(other.Height(), 19);
   EXPECT_EQ(other.TitlebarColor(), ui::clBlack);
   EXPECT_EQ(other.ActiveTextColor(), ui::clWhite);
-  EXPECT_EQ(other.InactiveTextColor(), ui::clFanletInactive);
+  EXPECT_EQ(other.InactiveTextColor(), look::clFanletInactive);
 }
 
 TEST_F(BareStrip, RepaintsWhenCaptionFontOrAColourChangesAndNotForTheSameColour) {
@@ -724,7 +725,7 @@ TEST_F(BareStrip, RepaintsWhenCaptionFontOrAColourChangesAndNotForTheSameColour)
       {"strip colour", [&] { strip->SetTitlebarColor(0x404040); }, true},
       {"same active colour", [&] { strip->SetActiveTextColor(ui::clWhite); }, false},
       {"active colour", [&] { strip->SetActiveTextColor(0x00FF00); }, true},
-      {"same inactive colour", [&] { strip->SetInactiveTextColor(ui::clFanletInactive); }, false},
+      {"same inactive colour", [&] { strip->SetInactiveTextColor(look::clFanletInactive); }, false},
       {"inactive colour", [&] { strip->SetInactiveTextColor(0x0000FF); }, true},
   };
   for (const Case& c : cases) {
@@ -816,7 +817,7 @@ TEST_F(AboutFrame, AboutCaptionAndCloseGlyphFollowItsActivationTogether) {
       EXPECT_EQ(CaptionColourOf(*about.FlatTitlebar1), s.colour) << "wParam " << std::hex << s.wp;
       EXPECT_EQ(GlyphColourOf(*about.BtnSysClose), s.colour) << "wParam " << std::hex << s.wp;
     }
-    const std::vector<ui::TColor> before{ui::clWhite, ui::clFanletInactive, ui::clWhite, ui::clFanletInactive};
+    const std::vector<ui::TColor> before{ui::clWhite, look::clFanletInactive, ui::clWhite, look::clFanletInactive};
     EXPECT_EQ(glyphWhenStripHeard, before);
     about.FlatTitlebar1->OnActivate = nullptr;
     about.FlatTitlebar1->OnDeactivate = nullptr;

@@ -10,7 +10,8 @@
 #include "TestSupport.h"
 #include "app/FanletMain.h"
 #include "look/TFlatEdit.h"
-#include "ui/Exception.h"
+#include "platform/Exception.h"
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -103,7 +104,7 @@ class FailingPaint : public ui::TForm {
   void Paint(HDC dc) override {
     ++paints;
     TForm::Paint(dc);
-    throw ui::Exception(L"The painting failed.");
+    throw platform::Exception(L"The painting failed.");
   }
 };
 
@@ -139,6 +140,38 @@ TEST(WindowBase, AnErrorInPaintingShowsOneErrorBoxAndLeavesNoPaintPending) {
   EXPECT_FALSE(WaitFor([&] { return another.Fired(); }, std::chrono::milliseconds(500)));
   EXPECT_EQ(form.paints, 1);
   EXPECT_FALSE(::GetUpdateRect(form.Handle(), nullptr, FALSE));
+  ui::TComponent::Free(&form);
+  PumpUntilIdle();
+}
+
+TEST(WindowBase, AnErrorInAWindowGoesToTheSinkInstalledLastAndBackWhenItEnds) {
+  auto& form = ui::TComponent::Create<FailingPaint>(*ui::Application, L"frmFailingPaintSunk");
+  form.SetBounds(::GetSystemMetrics(SM_CXSCREEN) - 120, ::GetSystemMetrics(SM_CYSCREEN) - 100, 100, 80);
+  form.HandleNeeded();
+
+  std::vector<std::wstring> reported;
+  {
+    const ui::ErrorSink recorder([&] { reported.push_back(platform::DescribeCurrentException().message); });
+    form.Show();  // paints at once, and fails
+    ASSERT_TRUE(WaitFor([&] { return !reported.empty(); }));
+    PumpUntilIdle();
+    EXPECT_FALSE(AnyErrorBox()) << "the error went to the sink installed last, not to the error box";
+  }
+  EXPECT_EQ(reported, std::vector<std::wstring>{L"The painting failed."});
+
+  // The program's sink is back: the next failure shows the error box.
+  std::wstring text;
+  {
+    WhenWindowAppears closer(IsErrorBox, [&](HWND box) {
+      text = MessageBoxText(box);
+      PressEnterIn(box);
+    });
+    ::InvalidateRect(form.Handle(), nullptr, TRUE);
+    ASSERT_TRUE(WaitFor([&] { return closer.Fired(); }));
+    EXPECT_TRUE(WaitFor([] { return !AnyErrorBox(); }));
+  }
+  EXPECT_EQ(text, L"The painting failed.");
+  EXPECT_EQ(reported.size(), 1u);
   ui::TComponent::Free(&form);
   PumpUntilIdle();
 }

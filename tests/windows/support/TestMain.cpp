@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "ui/ErrorSink.h"
 #include "ui/TApplication.h"
 #include "ui/TScreen.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   testing::UnitTest::GetInstance()->listeners().Append(new FirstRunForEveryTest);
   ui::TScreen screen;
   ui::TApplication application;
+  const ui::ErrorSink errors([&application] { application.HandleException(); });
   application.Initialize();
   application.SetTitle(L"QENFanlet");
   const int result = RUN_ALL_TESTS();

@@ -97,29 +97,29 @@ void ManualClock::Advance(unsigned ms) {
 }
 
 namespace {
-void ChangeServices(const std::function<void(ui::Services&)>& change) {
-  ui::Services services = ui::Application->GetServices();
+void ChangeServices(const std::function<void(platform::Services&)>& change) {
+  platform::Services services = ui::Application->GetServices();
   change(services);
   ui::Application->SetServices(std::move(services));
 }
 }  // namespace
 
 void RecordSounds(std::function<void(const std::wstring& resource)> record) {
-  ChangeServices([&](ui::Services& s) {
+  ChangeServices([&](platform::Services& s) {
     if (record) s.playSound = [record](const wchar_t* name) { record(name); };
-    else s.playSound = ui::Services::System().playSound;
+    else s.playSound = platform::Services::System().playSound;
   });
 }
 
 void ReplaceShellOpen(std::function<void(HWND parent, const std::wstring& document, int show)> open) {
-  ChangeServices([&](ui::Services& s) { s.shellOpen = open ? std::move(open) : ui::Services::System().shellOpen; });
+  ChangeServices([&](platform::Services& s) { s.shellOpen = open ? std::move(open) : platform::Services::System().shellOpen; });
 }
 
 void ReplaceTotalMemory(unsigned long long bytes) {
-  ChangeServices([&](ui::Services& s) { s.totalPhysicalMemory = [bytes] { return bytes; }; });
+  ChangeServices([&](platform::Services& s) { s.totalPhysicalMemory = [bytes] { return bytes; }; });
 }
 
-void UseSystemServices() { ui::Application->SetServices(ui::Services::System()); }
+void UseSystemServices() { ui::Application->SetServices(platform::Services::System()); }
 
 void ClickAt(HWND wnd, POINT client, bool doubleClick) {
   MoveMouseTo(wnd, client);

@@ -1,4 +1,4 @@
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 #define FANLET_RETURN_ADDRESS() __builtin_return_address(0)
 #endif
 
-namespace ui {
+namespace platform {
 
 namespace {
 std::wstring Widen(const char* text) {
@@ -46,4 +46,4 @@ ErrorInfo DescribeCurrentException() {
   }
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -2,7 +2,7 @@
 #include <string>
 #include <stdexcept>
 
-namespace ui {
+namespace platform {
 
 // The program's error: a message for the error box and a class name for the start-up box.
 class Exception : public std::runtime_error {
@@ -19,12 +19,6 @@ class Exception : public std::runtime_error {
   void* address_;
 };
 
-// Refused operation on a component, such as a control given a parent it cannot have.
-class EInvalidOperation : public Exception {
- public:
-  explicit EInvalidOperation(std::wstring message) : Exception(std::move(message), "EInvalidOperation") {}
-};
-
 // The message and class name of whatever exception is being handled.
 struct ErrorInfo {
   std::wstring message;
@@ -33,4 +27,4 @@ struct ErrorInfo {
 };
 ErrorInfo DescribeCurrentException();
 
-}  // namespace ui
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace ui {
+namespace platform {
 
 class SystemLibrary {
  public:
@@ -30,4 +30,4 @@ class SystemLibrary {
   HMODULE module_ = nullptr;
 };
 
-}  // namespace ui
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "ui/RegistryKey.h"
+#include "platform/RegistryKey.h"
 
 #include <vector>
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
-namespace ui {
+namespace platform {
 
 namespace {
 [[noreturn]] void RaiseForValue(const wchar_t* what, const std::wstring& name) {
@@ -65,4 +65,4 @@ void RegistryKey::WriteText(const std::wstring& name, const std::wstring& text) 
   }
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "ui/Scoped.h"
+#include "platform/Unique.h"
 
-namespace ui {
+namespace platform {
 
 class RegistryKey {
  public:
@@ -34,4 +34,4 @@ class RegistryKey {
   UniqueKey key_;
 };
 
-}  // namespace ui
+}  // namespace platform

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace ui {
+namespace platform {
 
 struct Services {
   // Plays a WAVE resource of the program and returns when it has ended; failure is not reported.
@@ -20,4 +20,4 @@ struct Services {
   static Services System();
 };
 
-}  // namespace ui
+}  // namespace platform

@@ -1,14 +1,14 @@
-#include "ui/Services.h"
+#include "platform/Services.h"
 
 #include <mmsystem.h>
 #include <shellapi.h>
 
 #include <memory>
 
-#include "ui/Exception.h"
-#include "ui/SystemLibrary.h"
+#include "platform/Exception.h"
+#include "platform/SystemLibrary.h"
 
-namespace ui {
+namespace platform {
 
 Services Services::System() {
   Services s;
@@ -40,4 +40,4 @@ Services Services::System() {
   return s;
 }
 
-}  // namespace ui
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "ui/SystemLibrary.h"
+#include "platform/SystemLibrary.h"
 
 #include <cstring>
 
-#include "ui/Exception.h"
+#include "platform/Exception.h"
 
-namespace ui {
+namespace platform {
 
 FARPROC SystemLibrary::Address(const char* name) {
   if (!module_) {
@@ -24,4 +24,4 @@ FARPROC SystemLibrary::Address(const char* name) {
   return address;
 }
 
-}  // namespace ui
+}  // namespace platform
