@@ -7,43 +7,17 @@
 #include "console/CsvText.h"
 #include "console/JsonText.h"
 #include "console/OutcomeRecord.h"
+#include "console/Utf8.h"
+#include "JsonValue.h"
 
 namespace {
 
-// A strict reader of one JSON string literal (RFC 8259), as a JSON parser reads it; nullopt where
-// a parser would refuse it (an unescaped control character, a bad escape, a missing quote).
+// One JSON string literal read as a strict JSON reader reads it (the one the console tests read
+// fanlet's output with); nullopt where it would refuse it, or where the text is not one string.
 std::optional<std::wstring> ReadJsonString(const std::wstring& literal) {
-  if (literal.size() < 2 || literal.front() != L'"' || literal.back() != L'"') return std::nullopt;
-  std::wstring out;
-  for (size_t i = 1; i + 1 < literal.size(); ++i) {
-    const wchar_t c = literal[i];
-    if (c == L'"' || static_cast<unsigned>(c) < 0x20) return std::nullopt;
-    if (c != L'\\') {
-      out += c;
-      continue;
-    }
-    if (++i >= literal.size() - 1) return std::nullopt;  // it escaped the closing quote
-    switch (literal[i]) {
-      case L'"': out += L'"'; break;
-      case L'\\': out += L'\\'; break;
-      case L'/': out += L'/'; break;
-      case L'b': out += L'\b'; break;
-      case L'f': out += L'\f'; break;
-      case L'n': out += L'\n'; break;
-      case L'r': out += L'\r'; break;
-      case L't': out += L'\t'; break;
-      case L'u': {
-        if (i + 4 >= literal.size() - 1) return std::nullopt;
-        const std::wstring hex(literal, i + 1, 4);
-        if (hex.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos) return std::nullopt;
-        out += static_cast<wchar_t>(std::stoul(hex, nullptr, 16));
-        i += 4;
-        break;
-      }
-      default: return std::nullopt;
-    }
-  }
-  return out;
+  const auto value = testing_support::JsonValue::Parse(core::ToUtf8(literal));
+  if (!value || value->type != testing_support::JsonValue::Type::String) return std::nullopt;
+  return value->string;
 }
 
 // The fields of one CSV record (RFC 4180); nullopt when it is malformed.

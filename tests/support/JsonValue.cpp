@@ -1,6 +1,7 @@
 #include "JsonValue.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "console/Utf8.h"
 
