@@ -6,6 +6,7 @@
 
 #include "core/Text.h"
 #include "platform/Exception.h"
+#include "ui/AccessibleObject.h"
 #include "ui/HintTracker.h"
 #include "ui/TForm.h"
 #include "ui/TScreen.h"
@@ -56,6 +57,7 @@ TApplication::TApplication(platform::Services services)
   title_ = ModuleBaseName();
   window_->Create(title_);
   Application = this;
+  SetCurrent(this);
   SetIcons();
 }
 
@@ -86,6 +88,7 @@ TApplication::~TApplication() {
   pointerPoll_.Stop();
   window_.reset();
   if (Application == this) Application = nullptr;
+  if (Current() == this) SetCurrent(nullptr);
 }
 
 void TApplication::Initialize() {
@@ -332,6 +335,10 @@ void TApplication::ControlDestroying(TControl* control) {
     pointerPoll_.Stop();
   }
   hints_->ControlDestroying(control);
+}
+
+bool TApplication::AccessibleMessage(TWinControl& control, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+  return AccessibleObject::HandleMessage(control, msg, wp, lp, result);
 }
 
 void TApplication::SetHintWindowClass(THintWindowClass cls) { hints_->SetWindowClass(cls); }

@@ -12,6 +12,7 @@
 #include "ui/TComponent.h"
 #include "ui/THintWindow.h"
 #include "ui/ThreadTimer.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
@@ -22,7 +23,7 @@ class TimerSource;
 
 // The program body makes the one application object (after the screen object) and it is
 // `Application` for as long as it lives.
-class TApplication : public TComponent {
+class TApplication : public TComponent, public WindowHost {
  public:
   explicit TApplication(platform::Services services = platform::Services::System());
   ~TApplication() override;
@@ -35,7 +36,7 @@ class TApplication : public TComponent {
   void Initialize();
   const std::wstring& Title() const { return title_; }
   void SetTitle(std::wstring title);
-  HWND Handle() const;
+  HWND Handle() const override;
 
   // Creates a form owned by the application; the first one becomes the main form. The variable
   // refers to the form while it is being built (its own start-up code may use it), and is null
@@ -57,7 +58,7 @@ class TApplication : public TComponent {
     InsertComponent(ComponentPtr(form));
     if (!mainForm_) mainForm_ = form;
   }
-  TForm* MainForm() const { return mainForm_; }
+  TForm* MainForm() const override { return mainForm_; }
 
   // Shows the main form as the start-up show state asks and runs the loop until the quit message.
   void Run();
@@ -66,13 +67,13 @@ class TApplication : public TComponent {
   void Run(int showCommand);
   // The show command that the process was started with (SW_SHOWNORMAL when none was given).
   static int StartupShowCommand();
-  void Terminate();
-  bool Terminated() const { return terminated_; }
-  void Minimize();
+  void Terminate() override;
+  bool Terminated() const override { return terminated_; }
+  void Minimize() override;
   void Restore();
 
   // Waits for one message and handles it.
-  void HandleMessage();
+  void HandleMessage() override;
   // Handles every message already queued, then returns.
   void ProcessMessages();
   // Takes one message through the application's filters (key preview, tab, accelerators).
@@ -115,13 +116,14 @@ class TApplication : public TComponent {
   TControl* MouseControl() const { return mouseControl_; }
   void TrackPointer(POINT screen);
   // A control is going away: forget it.
-  void ControlDestroying(TControl* control);
+  void ControlDestroying(TControl* control) override;
 
   // Called by the main form when it is being destroyed.
-  void MainFormDestroyed() { mainForm_ = nullptr; }
+  void MainFormDestroyed() override { mainForm_ = nullptr; }
 
  private:
   class Window;
+  bool AccessibleMessage(TWinControl& control, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
   LRESULT AppMessage(UINT msg, WPARAM wp, LPARAM lp);
   void SetIcons();
   bool FilterKey(MSG& msg);

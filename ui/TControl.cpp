@@ -1,9 +1,8 @@
 #include "ui/TControl.h"
 
 #include "core/DpiScale.h"
-#include "ui/TApplication.h"
-#include "ui/TForm.h"
 #include "ui/TWinControl.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
@@ -29,7 +28,7 @@ void TControl::SetParent(TWinControl* parent) {
 TForm* TControl::ParentForm() const {
   const TControl* c = this;
   while (c->parent_) c = c->parent_;
-  return dynamic_cast<TForm*>(const_cast<TControl*>(c));
+  return const_cast<TControl*>(c)->AsForm();
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -145,7 +144,7 @@ void TControl::MouseUp(TMouseButton button, UINT, POINT pt) {
 }
 
 void TControl::BeforeDestruction() {
-  Application->ControlDestroying(this);
+  WindowHost::Current()->ControlDestroying(this);
   TComponent::BeforeDestruction();
   SetParent(nullptr);
 }

@@ -11,18 +11,12 @@
 #include "ui/Colors.h"
 #include "ui/Font.h"
 #include "ui/TComponent.h"
+#include "ui/TCursor.h"
 
 namespace ui {
 
 class TWinControl;
 class TForm;
-
-using TCursor = int;
-constexpr TCursor crDefault = 0;
-constexpr TCursor crArrow = -2;
-constexpr TCursor crIBeam = -4;
-constexpr TCursor crHourGlass = -11;
-constexpr TCursor crHandPoint = -21;
 
 using TNotifyEvent = std::function<void(TComponent& sender)>;
 
@@ -115,6 +109,8 @@ class TControl : public TComponent {
 
  protected:
   void BeforeDestruction() override;
+  // The form that this control is; null for every control that is not a form.
+  virtual TForm* AsForm() { return nullptr; }
   // Places the control at its declared bounds scaled to its DPI.
   virtual void ApplyLayoutBounds();
   const std::optional<RECT>& LayoutBounds() const { return layoutBounds_; }

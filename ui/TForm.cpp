@@ -3,8 +3,8 @@
 #include "core/DpiScale.h"
 #include "ui/Dpi.h"
 #include "ui/ErrorSink.h"
-#include "ui/TApplication.h"
 #include "ui/TaskWindowsDisabler.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
@@ -26,7 +26,7 @@ void TForm::GetCreateParams(CreateParams& params) {
   // Borderless: the frame and title strip are drawn by the window itself.
   params.style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX;
   params.exStyle = 0;
-  params.parent = Application->Handle();
+  params.parent = WindowHost::Current()->Handle();
 }
 
 void TForm::CreateWnd() {
@@ -136,7 +136,7 @@ void TForm::Close() {
     return;
   }
   if (!CloseQuery()) return;
-  if (Application->MainForm() == this) Application->Terminate();
+  if (WindowHost::Current()->MainForm() == this) WindowHost::Current()->Terminate();
   else Hide();
 }
 
@@ -157,11 +157,11 @@ TModalResult TForm::ShowModal() {
     Show();
     while (modalResult_ == mrNone) {
       // A terminating application ends the modal run as if it were cancelled.
-      if (Application->Terminated()) {
+      if (WindowHost::Current()->Terminated()) {
         modalResult_ = mrCancel;
         break;
       }
-      Application->HandleMessage();
+      WindowHost::Current()->HandleMessage();
     }
   }
   return modalResult_;
@@ -253,8 +253,8 @@ LRESULT TForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_QUERYENDSESSION:
       return CloseQuery() ? TRUE : FALSE;
     case WM_SYSCOMMAND:
-      if ((wp & 0xFFF0) == SC_MINIMIZE && Application->MainForm() == this) {
-        Application->Minimize();
+      if ((wp & 0xFFF0) == SC_MINIMIZE && WindowHost::Current()->MainForm() == this) {
+        WindowHost::Current()->Minimize();
         return 0;
       }
       break;
@@ -281,7 +281,7 @@ void TForm::BeforeDestruction() {
       ErrorSink::ReportCurrent();
     }
   }
-  if (Application->MainForm() == this) Application->MainFormDestroyed();
+  if (WindowHost::Current()->MainForm() == this) WindowHost::Current()->MainFormDestroyed();
   TWinControl::BeforeDestruction();
 }
 

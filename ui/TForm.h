@@ -45,7 +45,7 @@ class TForm : public TWinControl {
   void ScaleTo(int dpi);
 
   TWinControl* ActiveControl() const { return activeControl_; }
-  void SetActiveControl(TWinControl* c);
+  void SetActiveControl(TWinControl* c) override;
 
   // Event slots: the form's own handlers, replaceable by components that take them over.
   TNotifyEvent OnCreate;
@@ -76,7 +76,7 @@ class TForm : public TWinControl {
 
   // Focus cues are hidden while the window is used with the mouse and shown once the keyboard
   // moves the focus, as the system does (WM_CHANGEUISTATE and WM_UPDATEUISTATE, UISF_HIDEFOCUS).
-  bool FocusCuesShown() const { return focusCuesShown_; }
+  bool FocusCuesShown() const override { return focusCuesShown_; }
 
   // Moves the focus to the next (or previous) tab stop of the window.
   void SelectNext(bool forward);
@@ -88,6 +88,7 @@ class TForm : public TWinControl {
   bool Describe(AccessibleInfo& info) const override;
 
  protected:
+  TForm* AsForm() override { return this; }
   void GetCreateParams(CreateParams& params) override;
   void CreateWnd() override;
   // A window's place is on the screen, not in a layout: only its size is scaled.

@@ -1,7 +1,7 @@
 #include "ui/THintWindow.h"
 
 #include "ui/Scoped.h"
-#include "ui/TApplication.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
@@ -20,7 +20,7 @@ void THintWindow::GetCreateParams(CreateParams& params) {
   params.className = nullptr;
   params.style = WS_POPUP | WS_CLIPSIBLINGS;
   params.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-  params.parent = Application->Handle();
+  params.parent = WindowHost::Current()->Handle();
 }
 
 void THintWindow::SetDpi(int dpi) {

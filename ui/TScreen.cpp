@@ -24,10 +24,12 @@ TScreen::TScreen() {
   ScopedGetDc dc(nullptr);
   pixelsPerInch_ = ::GetDeviceCaps(dc.get(), LOGPIXELSY);
   Screen = this;
+  SetCurrent(this);
 }
 
 TScreen::~TScreen() {
   if (Screen == this) Screen = nullptr;
+  if (Current() == this) SetCurrent(nullptr);
 }
 
 void TScreen::SetCursor(TCursor cursor) {

@@ -6,11 +6,12 @@
 #include <map>
 
 #include "ui/Scoped.h"
+#include "ui/ScreenCursors.h"
 #include "ui/TControl.h"
 
 namespace ui {
 
-class TScreen {
+class TScreen : public ScreenCursors {
  public:
   TScreen();
   ~TScreen();
@@ -18,11 +19,11 @@ class TScreen {
   TScreen& operator=(const TScreen&) = delete;
 
   // A cursor other than crDefault shows over every window of the program at once.
-  TCursor Cursor() const { return cursor_; }
+  TCursor Cursor() const override { return cursor_; }
   void SetCursor(TCursor cursor);
 
   // The cursor held under an id; the arrow when the id holds none.
-  HCURSOR Cursors(TCursor id) const;
+  HCURSOR Cursors(TCursor id) const override;
   // Installs a cursor under an id; the one held so far is destroyed if it was loaded by the
   // program. A null cursor leaves the id empty, so the arrow is shown for it.
   void SetCursors(TCursor id, HCURSOR cursor);

@@ -4,11 +4,10 @@
 
 #include <algorithm>
 
-#include "ui/AccessibleObject.h"
 #include "ui/ErrorSink.h"
 #include "ui/Scoped.h"
-#include "ui/TForm.h"
-#include "ui/TScreen.h"
+#include "ui/ScreenCursors.h"
+#include "ui/WindowHost.h"
 
 namespace ui {
 
@@ -146,17 +145,24 @@ void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
   }
 }
 
+TWinControl* TWinControl::FormWindow() const {
+  if (!ParentForm()) return nullptr;
+  const TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  return const_cast<TWinControl*>(top);
+}
+
 bool TWinControl::CanFocus() const { return Showing() && Enabled(); }
 
 bool TWinControl::Focused() const { return Handle() && ::GetFocus() == Handle(); }
 
 bool TWinControl::ShowsFocusCue() const {
-  const TForm* form = ParentForm();
+  const TWinControl* form = FormWindow();
   return Focused() && form && form->FocusCuesShown();
 }
 
 void TWinControl::SetFocus() {
-  TForm* form = ParentForm();
+  TWinControl* form = FormWindow();
   if (form && form != this) form->SetActiveControl(this);
   HWND wnd = HandleNeeded();
   if (!form || form == this || ::GetActiveWindow() == form->Handle()) ::SetFocus(wnd);
@@ -209,7 +215,8 @@ void TWinControl::OnPaintMessage() {
 
 bool TWinControl::OnSetCursor(WPARAM wp, LPARAM lp) {
   if (reinterpret_cast<HWND>(wp) != Handle() || LOWORD(lp) != HTCLIENT) return false;
-  TCursor cursor = Screen->Cursor();
+  const ScreenCursors* screen = ScreenCursors::Current();
+  TCursor cursor = screen->Cursor();
   if (cursor == crDefault) {
     POINT pt;
     ::GetCursorPos(&pt);
@@ -218,7 +225,7 @@ bool TWinControl::OnSetCursor(WPARAM wp, LPARAM lp) {
     cursor = g ? g->Cursor() : Cursor();
   }
   if (cursor == crDefault) return false;
-  ::SetCursor(Screen->Cursors(cursor));
+  ::SetCursor(screen->Cursors(cursor));
   return true;
 }
 
@@ -279,7 +286,9 @@ void TWinControl::OnCancelMode() {
 }
 
 LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-  if (LRESULT r = 0; AccessibleObject::HandleMessage(*this, msg, wp, lp, r)) return r;
+  if (WindowHost* host = WindowHost::Current()) {
+    if (LRESULT r = 0; host->AccessibleMessage(*this, msg, wp, lp, r)) return r;
+  }
   switch (msg) {
     case WM_ERASEBKGND:
       if (!OwnPainting()) break;
@@ -333,7 +342,7 @@ LRESULT TWinControl::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     }
     case WM_SETFOCUS:
-      if (TForm* form = ParentForm(); form && form != this) form->SetActiveControl(this);
+      if (TWinControl* form = FormWindow(); form && form != this) form->SetActiveControl(this);
       {
         const LRESULT r = DefaultHandler(msg, wp, lp);
         DoEnter();

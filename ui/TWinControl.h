@@ -91,8 +91,14 @@ class TWinControl : public TControl, public BaseWindow {
   // Controls that draw nothing themselves (a subclassed system control) leave painting
   // to the window procedure they subclass.
   virtual bool OwnPainting() const { return true; }
+  // A form keeps which of its controls has the focus and whether focus cues show; a window that
+  // is not a form does neither.
+  virtual bool FocusCuesShown() const { return false; }
+  virtual void SetActiveControl(TWinControl* control) { (void)control; }
 
  private:
+  // The form this control lies on (or is), as the windowed control it is; null when none.
+  TWinControl* FormWindow() const;
   LRESULT MouseMessage(UINT msg, WPARAM wp, LPARAM lp);
   void OnPaintMessage();
   bool OnSetCursor(WPARAM wp, LPARAM lp);
