@@ -11,6 +11,7 @@
 #include "console/SystemMessage.h"
 #include "console/Utf8.h"
 #include "engine/CopyRun.h"
+#include "platform/FileSystem.h"
 #include "platform/ProfileList.h"
 
 #ifndef FANLET_VERSION
@@ -159,8 +160,7 @@ std::optional<std::wstring> ConsoleProgram::ReadProfiles(Targets& targets) const
 // A chosen file still held by another program (being written, scanned) fails every copy alike:
 // the run waits for it as --retry asks, as for a copy in use.
 std::optional<std::wstring> ConsoleProgram::CheckFile(engine::CopyRun& run) const {
-  const DWORD attributes = ::GetFileAttributesW(options_.file.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+  if (platform::DirectoryExists(options_.file)) {
     return L"FILE '" + options_.file + L"' is a folder; give the file to copy";
   }
   const std::uint32_t error = run.CheckSource();

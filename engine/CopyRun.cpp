@@ -292,7 +292,7 @@ void CopyRun::Run(const std::vector<TargetFolder>& targets, const std::vector<st
   auto reach = [&](const TargetFolder& target) {
     // The entry itself, as a listing shows it: a link is not followed here. What decides is the
     // open below, relative to the held parent, which refuses a link however it came to be there.
-    const DWORD attributes = ::GetFileAttributesW(target.folder.c_str());
+    const DWORD attributes = platform::AttributesOf(target.folder);
     if (attributes == INVALID_FILE_ATTRIBUTES) return report({target.start, target.folder, {}, Outcome::Failed, ::GetLastError()});
     std::wstring_view parentPath(target.folder);
     while (!parentPath.empty() && (parentPath.back() == L'\\' || parentPath.back() == L'/')) parentPath.remove_suffix(1);

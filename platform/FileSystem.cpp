@@ -9,15 +9,16 @@ extern "C" NTSYSAPI WCHAR NTAPI RtlUpcaseUnicodeChar(WCHAR source);
 
 namespace platform {
 
-namespace {
 // Asked through the verbatim form, so a path past the platform's old length limit is answered
 // as the copy will find it, whatever the machine's long-path policy.
 DWORD AttributesOf(const std::wstring& path) {
-  if (path.empty()) return INVALID_FILE_ATTRIBUTES;
+  if (path.empty()) {
+    ::SetLastError(ERROR_PATH_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   const std::wstring verbatim = VerbatimPath(path);
   return ::GetFileAttributesW(verbatim.empty() ? path.c_str() : verbatim.c_str());
 }
-}  // namespace
 
 std::wstring VerbatimPath(const std::wstring& path) {
   std::wstring verbatim = core::VerbatimForm(path.rfind(L"\\\\?\\", 0) == 0 ? path : FullPathName(path));

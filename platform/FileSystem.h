@@ -10,6 +10,9 @@ namespace platform {
 // separator ("\\?\C:" alone names the volume itself). A path already verbatim is kept. Empty
 // when the path has no such form.
 std::wstring VerbatimPath(const std::wstring& path);
+// The attributes of the entry the path names (at any length); INVALID_FILE_ATTRIBUTES with the
+// platform's error as the last error when there is none or it cannot be asked.
+unsigned long AttributesOf(const std::wstring& path);
 // True exactly when the path names an existing folder (at any length).
 bool DirectoryExists(const std::wstring& path);
 // True exactly when the path names an existing entry that is not a folder (at any length).
