@@ -1,18 +1,17 @@
 // The real program, started as its own process and used from outside as a person would: it comes
 // up, takes keys and clicks, ends, and leaves its exit code.
 #include <windows.h>
-#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cwctype>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "StartedProgram.h"
 #include "TestSupport.h"
 
 using namespace testing_support;
@@ -20,94 +19,28 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A build path as Windows sees it: under Wine the build tree lies on drive Z:.
-std::wstring WindowsPath(const char* built) {
-  std::wstring p(built, built + strlen(built));
-  for (wchar_t& c : p) {
-    if (c == L'/') c = L'\\';
-  }
-  if (!p.empty() && p[0] == L'\\') p = L"Z:" + p;
-  return p;
-}
-
-// A started program; ended by force if a test gives up on it.
-class Process {
+// The window program, started; what a test looks for in it.
+class Process : public StartedProgram {
  public:
-  Process(const std::wstring& exe, const std::wstring& arguments, int showCommand = -1) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    if (!arguments.empty()) commandLine += L" " + arguments;
-    STARTUPINFOW si{sizeof(si)};
-    if (showCommand >= 0) {
-      si.dwFlags = STARTF_USESHOWWINDOW;
-      si.wShowWindow = static_cast<WORD>(showCommand);
-    }
-    started_ = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                                &info_) != FALSE;
-  }
-  ~Process() {
-    if (!started_) return;
-    if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      ::TerminateProcess(info_.hProcess, 99);
-      ::WaitForSingleObject(info_.hProcess, 5000);
-    }
-    ::CloseHandle(info_.hThread);
-    ::CloseHandle(info_.hProcess);
-  }
-  bool Started() const { return started_; }
-  DWORD Id() const { return info_.dwProcessId; }
-  // The exit code, or -1 when the program has not ended within `limit`.
-  long ExitCode(std::chrono::milliseconds limit = 20s) const {
-    if (::WaitForSingleObject(info_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    ::GetExitCodeProcess(info_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-  // The program's top-level window of a class, visible or not; null while there is none.
-  HWND Window(const wchar_t* cls, bool visibleOnly) const {
-    struct Find {
-      DWORD pid;
-      const wchar_t* cls;
-      bool visibleOnly;
-      HWND found;
-    } find{Id(), cls, visibleOnly, nullptr};
-    ::EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* f = reinterpret_cast<Find*>(lp);
-          DWORD pid = 0;
-          ::GetWindowThreadProcessId(w, &pid);
-          if (pid != f->pid || ClassOf(w) != f->cls || (f->visibleOnly && !::IsWindowVisible(w))) return TRUE;
-          f->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
-  }
-  HWND MainWindow() const { return Window(L"QENFanletWindow", true); }
+  Process(const std::wstring& exe, const std::wstring& arguments, int showCommand = -1)
+      : StartedProgram(exe, ProgramStart{arguments, L"", showCommand}) {}
+  HWND MainWindow() const { return TopWindow(L"QENFanletWindow"); }
+  HWND ApplicationWindow() const { return TopWindow(L"QENFanletApplication", false); }
   // A visible dialog of the program with that caption; null while there is none.
   HWND Dialog(const std::wstring& caption) const {
-    HWND d = Window(L"#32770", true);
+    HWND d = TopWindow(L"#32770");
     return d && TextOf(d) == caption ? d : nullptr;
   }
   // The file names of the libraries loaded in the program, in lower case.
   std::vector<std::wstring> Modules() const {
-    HMODULE modules[512];
-    DWORD bytes = 0;
     std::vector<std::wstring> names;
-    if (!::EnumProcessModulesEx(info_.hProcess, modules, sizeof(modules), &bytes, LIST_MODULES_ALL)) return names;
-    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
-      wchar_t name[MAX_PATH] = {};
-      if (!::GetModuleBaseNameW(info_.hProcess, modules[i], name, MAX_PATH)) continue;
-      std::wstring n = name;
-      for (wchar_t& c : n) c = static_cast<wchar_t>(std::towlower(c));
-      names.push_back(n);
+    for (std::wstring path : ModulePaths()) {
+      path.erase(0, path.find_last_of(L'\\') + 1);
+      for (wchar_t& c : path) c = static_cast<wchar_t>(std::towlower(c));
+      names.push_back(path);
     }
     return names;
   }
-  HWND ApplicationWindow() const { return Window(L"QENFanletApplication", false); }
-
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
 };
 
 // Waits without pumping this test's own messages: the program under test is another process.
@@ -220,7 +153,7 @@ TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode
   for (const Start& run : runs) {
     SCOPED_TRACE(run.name);
     Process p(WindowsPath(FANLET_EXE), run.arguments);
-    ASSERT_TRUE(p.Started());
+    ASSERT_TRUE(p.Started()) << "error " << p.StartError();
     ASSERT_TRUE(Eventually([&] { return p.MainWindow() != nullptr; }));
     HWND main = p.MainWindow();
     // Comes up with the focus in the window (its first activation sets the focus control).
@@ -234,7 +167,7 @@ TEST(EndToEnd, TheProgramComesUpTheSameWithOrWithoutArgumentsAndEndsWithExitCode
 
 TEST(EndToEnd, StartedMinimisedOnlyTheApplicationWindowShowsUntilTheUserRestoresIt) {
   Process p(WindowsPath(FANLET_EXE), L"", SW_SHOWMINNOACTIVE);
-  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(p.Started()) << "error " << p.StartError();
   ASSERT_TRUE(Eventually([&] {
     HWND app = p.ApplicationWindow();
     return app && ::IsWindowVisible(app) && ::IsIconic(app);
@@ -243,7 +176,7 @@ TEST(EndToEnd, StartedMinimisedOnlyTheApplicationWindowShowsUntilTheUserRestores
   EXPECT_EQ(TextOf(app), L"QENFanlet");
   // The main window stays away: it exists (built at start-up) but is not shown.
   EXPECT_FALSE(Eventually([&] { return p.MainWindow() != nullptr; }, 1500ms));
-  EXPECT_NE(p.Window(L"QENFanletWindow", false), nullptr);
+  EXPECT_NE(p.TopWindow(L"QENFanletWindow", false), nullptr);
 
   // A click on the taskbar button.
   ::PostMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
@@ -260,12 +193,12 @@ TEST(EndToEnd, StartedMinimisedOnlyTheApplicationWindowShowsUntilTheUserRestores
 
 TEST(EndToEnd, AnErrorWhileTheMainWindowIsBuiltEndsWithTheApplicationErrorBoxAndExitCode1) {
   Process p(WindowsPath(STARTUP_FAILURE_EXE), L"");
-  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(p.Started()) << "error " << p.StartError();
   ASSERT_TRUE(Eventually([&] {
-    HWND box = p.Window(L"#32770", true);
+    HWND box = p.TopWindow(L"#32770", true);
     return box && TextOf(box) == L"Application Error";
   }));
-  const MessageBoxInfo box = DescribeMessageBox(p.Window(L"#32770", true));
+  const MessageBoxInfo box = DescribeMessageBox(p.TopWindow(L"#32770", true));
   EXPECT_EQ(box.buttons, std::vector<std::wstring>{L"OK"});
   // An icon is shown; which one is checked in-process (icons do not cross processes under Wine).
   EXPECT_NE(box.icon, nullptr);
@@ -278,7 +211,7 @@ TEST(EndToEnd, AnErrorWhileTheMainWindowIsBuiltEndsWithTheApplicationErrorBoxAnd
   // No main window was ever shown.
   EXPECT_EQ(p.MainWindow(), nullptr);
 
-  PressEnterIn(p.Window(L"#32770", true));
+  PressEnterIn(p.TopWindow(L"#32770", true));
   EXPECT_EQ(p.ExitCode(), 1);
 }
 
@@ -286,7 +219,7 @@ TEST(EndToEnd, AnErrorWhileTheMainWindowIsBuiltEndsWithTheApplicationErrorBoxAnd
 // two Browse commands (and the About window's mail link) need: they are loaded on first use.
 TEST(EndToEnd, TheShellAndTheFileDialogAreLoadedOnlyWhenABrowseCommandFirstNeedsThem) {
   Process p(WindowsPath(FANLET_EXE), L"");
-  ASSERT_TRUE(p.Started());
+  ASSERT_TRUE(p.Started()) << "error " << p.StartError();
   ASSERT_TRUE(Eventually([&] { return p.MainWindow() != nullptr; }));
   HWND main = p.MainWindow();
   const auto loaded = [&](const wchar_t* name) {

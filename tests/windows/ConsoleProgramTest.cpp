@@ -16,6 +16,7 @@
 #include "ConsoleProcess.h"
 #include "FileTree.h"
 #include "JsonValue.h"
+#include "StartedProgram.h"
 #include "console/ConsoleOptions.h"
 #include "console/ConsoleProgram.h"
 #include "console/StopSignal.h"

@@ -10,6 +10,7 @@
 
 #include "ConsoleProcess.h"
 #include "FileTree.h"
+#include "StartedProgram.h"
 #include "TestSupport.h"
 #include "console/StopSignal.h"
 

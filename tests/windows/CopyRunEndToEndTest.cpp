@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileTree.h"
+#include "StartedProgram.h"
 #include "TestSupport.h"
 
 using namespace testing_support;
@@ -34,38 +35,6 @@ std::wstring EditText(HWND edit) {
   return buf;
 }
 
-// Ends the program if a check failed before it could be closed.
-struct Program {
-  PROCESS_INFORMATION pi{};
-  ~Program() {
-    if (pi.hProcess) {
-      if (::WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) ::TerminateProcess(pi.hProcess, 99);
-      ::CloseHandle(pi.hProcess);
-      ::CloseHandle(pi.hThread);
-    }
-  }
-};
-
-HWND MainWindowOf(DWORD pid) {
-  struct Find {
-    DWORD pid;
-    HWND found;
-  } find{pid, nullptr};
-  ::EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* f = reinterpret_cast<Find*>(lp);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(w, &owner);
-        if (owner == f->pid && ::IsWindowVisible(w) && TextOf(w) == L"QENFanlet" && ::GetWindow(w, GW_CHILD)) {
-          f->found = w;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&find));
-  return find.found;
-}
-
 TEST(CopyRunEndToEnd, TypedPathsAltRCopiesIntoTheVisibleSubfoldersAndAltCEnds) {
   TempTree tree;
   const std::wstring start = tree / L"start";
@@ -78,15 +47,10 @@ TEST(CopyRunEndToEnd, TypedPathsAltRCopiesIntoTheVisibleSubfoldersAndAltCEnds) {
   MakeFolder(tree / L"src");
   WriteBytes(tree / L"src\\report.txt", content);
 
-  Program program;
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  std::wstring command = L"\"" + ProgramPath() + L"\"";
-  ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, tree.Root().c_str(), &si,
-                               &program.pi))
-      << ::GetLastError();
+  StartedProgram program(ProgramPath(), ProgramStart{L"", tree.Root()});
+  ASSERT_TRUE(program.Started()) << "error " << program.StartError();
   HWND main = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (main = MainWindowOf(program.pi.dwProcessId)) && ::GetForegroundWindow() == main; },
+  ASSERT_TRUE(WaitFor([&] { return (main = program.TopWindow(L"QENFanletWindow")) && ::GetForegroundWindow() == main; },
                       std::chrono::seconds(30)));
   const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
 
@@ -112,10 +76,7 @@ TEST(CopyRunEndToEnd, TypedPathsAltRCopiesIntoTheVisibleSubfoldersAndAltCEnds) {
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(copy) == content; })) << copy;
   }
   PressKey('C', {VK_MENU});
-  ASSERT_EQ(::WaitForSingleObject(program.pi.hProcess, 30000), WAIT_OBJECT_0);
-  DWORD code = 1;
-  ::GetExitCodeProcess(program.pi.hProcess, &code);
-  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), 0);
 
   EXPECT_EQ(Entries(start + L"\\anna"), (std::vector<std::wstring>{L"deeper", L"report.txt"}));
   EXPECT_TRUE(Entries(start + L"\\anna\\deeper").empty());

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
+#include "StartedProgram.h"
 
 using testing_support::WindowsPath;
 

@@ -9,14 +9,13 @@
 // settings, under names of their own; Windows ignores the key).
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <chrono>
 #include <cwctype>
 #include <string>
 #include <vector>
 
-#include "ConsoleProcess.h"
+#include "StartedProgram.h"
 #include "TestSupport.h"
 #include "platform/LibrarySearch.h"
 
@@ -98,74 +97,22 @@ class DiskFirst {
   std::wstring key_;
 };
 
-// A program started from its copy in the planted folder; ended by force if the test gives up.
-class Started {
- public:
-  Started(const std::wstring& exe, const std::wstring& arguments) {
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW si{sizeof(si)};
-    started_ = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, FolderOf(exe).c_str(),
-                                &si, &info_) != FALSE;
-  }
-  Started(const Started&) = delete;
-  Started& operator=(const Started&) = delete;
-  ~Started() {
-    if (!started_) return;
-    if (::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT) {
-      ::TerminateProcess(info_.hProcess, 99);
-      ::WaitForSingleObject(info_.hProcess, 5000);
-    }
-    ::CloseHandle(info_.hThread);
-    ::CloseHandle(info_.hProcess);
-  }
-  bool Ok() const { return started_; }
-  // The exit code, or -1 when the program has not ended within `limit`.
-  long ExitCode(std::chrono::milliseconds limit = 20s) const {
-    if (::WaitForSingleObject(info_.hProcess, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) return -1;
-    DWORD code = 0;
-    ::GetExitCodeProcess(info_.hProcess, &code);
-    return static_cast<long>(code);
-  }
-  // The process's visible top-level window of that class, or null.
-  HWND Window(const wchar_t* cls) const {
-    struct Find {
-      DWORD pid;
-      const wchar_t* cls;
-      HWND found;
-    } find{info_.dwProcessId, cls, nullptr};
-    ::EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* f = reinterpret_cast<Find*>(lp);
-          DWORD pid = 0;
-          ::GetWindowThreadProcessId(w, &pid);
-          if (pid != f->pid || !::IsWindowVisible(w) || ClassOf(w) != f->cls) return TRUE;
-          f->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
-  }
-  // The modules loaded in the process from this folder, other than the program itself.
-  std::vector<std::wstring> ModulesFrom(const std::wstring& folder, const std::wstring& exe) const {
-    HMODULE modules[512];
-    DWORD bytes = 0;
-    std::vector<std::wstring> found;
-    if (!::EnumProcessModulesEx(info_.hProcess, modules, sizeof(modules), &bytes, LIST_MODULES_ALL)) {
-      ADD_FAILURE() << "cannot list the program's modules";
-      return found;
-    }
-    for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
-      wchar_t path[MAX_PATH] = {};
-      if (!::GetModuleFileNameExW(info_.hProcess, modules[i], path, MAX_PATH)) continue;
-      if (Lower(FolderOf(path)) == Lower(folder) && Lower(path) != Lower(exe)) found.push_back(NameOf(path));
-    }
-    return found;
-  }
+// A program started from its copy in the planted folder, with that folder as its current one.
+StartedProgram StartedThere(const std::wstring& exe, const std::wstring& arguments) {
+  return StartedProgram(exe, ProgramStart{arguments, FolderOf(exe)});
+}
 
- private:
-  PROCESS_INFORMATION info_{};
-  bool started_ = false;
-};
+// The libraries loaded in the program from this folder, other than the program itself.
+std::vector<std::wstring> ModulesFrom(const StartedProgram& program, const std::wstring& folder,
+                                      const std::wstring& exe) {
+  const std::vector<std::wstring> paths = program.ModulePaths();
+  if (paths.empty()) ADD_FAILURE() << "cannot list the program's modules";
+  std::vector<std::wstring> found;
+  for (const std::wstring& path : paths) {
+    if (Lower(FolderOf(path)) == Lower(folder) && Lower(path) != Lower(exe)) found.push_back(NameOf(path));
+  }
+  return found;
+}
 
 class PlantedLibrary : public ::testing::Test {
  protected:
@@ -179,12 +126,12 @@ TEST_F(PlantedLibrary, IsNotLoadedByTheWindowProgramAtStartOrAtItsFirstClickSoun
   const std::wstring exe = folder.Put(WindowsPath(FANLET_WINDOW_EXE), L"planted-QENFanlet.exe");
   DiskFirst settings(NameOf(exe));
   {
-    Started program(exe, L"");
-    ASSERT_TRUE(program.Ok());
+    StartedProgram program = StartedThere(exe, L"");
+    ASSERT_TRUE(program.Started()) << "error " << program.StartError();
     HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (main = program.Window(L"QENFanletWindow")) != nullptr; }, 20s))
+    ASSERT_TRUE(WaitFor([&] { return (main = program.TopWindow(L"QENFanletWindow")) != nullptr; }, 20s))
         << "the program did not show its window";
-    EXPECT_EQ(program.ModulesFrom(folder.Path(), exe), std::vector<std::wstring>{});
+    EXPECT_EQ(ModulesFrom(program, folder.Path(), exe), std::vector<std::wstring>{});
     // Alt+C: the Close command plays the click sound (the sound library's first use), then ends it.
     ::SetForegroundWindow(main);
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }));
@@ -198,8 +145,8 @@ TEST_F(PlantedLibrary, IsNotLoadedByTheWindowProgramAtStartOrAtItsFirstClickSoun
 TEST_F(PlantedLibrary, IsNotLoadedByTheConsoleProgram) {
   const std::wstring exe = folder.Put(WindowsPath(FANLET_CONSOLE_EXE), L"planted-fanlet.exe");
   DiskFirst settings(NameOf(exe));
-  Started program(exe, L"--version");
-  ASSERT_TRUE(program.Ok());
+  StartedProgram program = StartedThere(exe, L"--version");
+  ASSERT_TRUE(program.Started()) << "error " << program.StartError();
   EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_EQ(folder.Loaded(), std::vector<std::wstring>{});
 }

@@ -1,6 +1,5 @@
 #include "ConsoleProcess.h"
 
-#include <cstring>
 #include <thread>
 
 namespace testing_support {
@@ -52,15 +51,6 @@ std::wstring QuoteArgument(const std::wstring& arg) {
   out.append(backslashes * 2, L'\\');  // before the closing quote
   out += L'"';
   return out;
-}
-
-std::wstring WindowsPath(const char* built) {
-  std::wstring p(built, built + std::strlen(built));
-  for (wchar_t& c : p) {
-    if (c == L'/') c = L'\\';
-  }
-  if (!p.empty() && p[0] == L'\\') p = L"Z:" + p;
-  return p;
 }
 
 bool EnsureConsole() {

@@ -44,7 +44,4 @@ int RunUnix(const std::wstring& program, const std::vector<std::wstring>& args);
 // The Unix path of a Windows path (Wine only); empty elsewhere.
 std::wstring UnixPath(const std::wstring& windowsPath);
 
-// A path of the build (as CMake gives it, "/work/...") as this Windows process reaches it.
-std::wstring WindowsPath(const char* built);
-
 }  // namespace testing_support
