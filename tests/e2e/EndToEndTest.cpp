@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The window program, started; what a test looks for in it.
+// A window program of the build (QENFanlet.exe, or the body whose start fails), started; what a
+// test looks for in it.
 class Process : public StartedProgram {
  public:
   Process(const std::wstring& exe, const std::wstring& arguments, int showCommand = -1)

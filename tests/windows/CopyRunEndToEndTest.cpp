@@ -76,7 +76,9 @@ TEST(CopyRunEndToEnd, TypedPathsAltRCopiesIntoTheVisibleSubfoldersAndAltCEnds) {
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(copy) == content; })) << copy;
   }
   PressKey('C', {VK_MENU});
-  EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), 0);
+  const long code = program.ExitCode(std::chrono::seconds(30));
+  ASSERT_NE(code, -1) << "the program did not end";
+  EXPECT_EQ(code, 0);
 
   EXPECT_EQ(Entries(start + L"\\anna"), (std::vector<std::wstring>{L"deeper", L"report.txt"}));
   EXPECT_TRUE(Entries(start + L"\\anna\\deeper").empty());
